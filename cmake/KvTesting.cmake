@@ -1,0 +1,15 @@
+# kv_add_test(NAME LABELS l1 [l2...] SOURCES s... [LIBS l...])
+# One GoogleTest binary per call, discovered into CTest with its labels. Every test
+# runs with its own Firebird lock folder setting and the offscreen Qt platform.
+function(kv_add_test name)
+  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE testsupport ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${KV_FIREBIRD_LOCK};KV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KV_DATA_DIR=${CMAKE_BINARY_DIR}/data;KV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 600)
+endfunction()

@@ -1,0 +1,241 @@
+#include "Format.h"
+
+#include "Errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString FixedFloat(double value, int decimals)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    QString text = QString::fromLatin1(buf, int(res.ptr - buf));
+    // "-0.00" reads as zero; do not show a sign on it.
+    bool allZero = true;
+    for (QChar c : text)
+        if (c.isDigit() && c != QLatin1Char('0'))
+            allZero = false;
+    if (allZero && text.startsWith(QLatin1Char('-')))
+        text.remove(0, 1);
+    return text;
+}
+
+[[noreturn]] void BadFormat(const QString& pattern)
+{
+    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(pattern));
+}
+
+} // namespace
+
+QString GeneralFloat(double value, int digits, int minExponentDigits)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0.0)
+        return QStringLiteral("0"); // also for negative zero
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string text(buf, res.ptr);
+    const auto e = text.find('e');
+    if (e == std::string::npos)
+        return QString::fromStdString(text);
+    std::string mantissa = text.substr(0, e);
+    std::string exponent = text.substr(e + 1);
+    bool negative = false;
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+        negative = exponent[0] == '-';
+        exponent.erase(0, 1);
+    }
+    while (exponent.size() > 1 && exponent[0] == '0')
+        exponent.erase(0, 1);
+    while (int(exponent.size()) < minExponentDigits)
+        exponent.insert(exponent.begin(), '0');
+    return QString::fromStdString(mantissa + "E" + (negative ? "-" : "") + exponent);
+}
+
+QString RealText(double value)
+{
+    QString text = GeneralFloat(value);
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok && whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString PadRight(const QString& text, int width)
+{
+    if (text.size() < width)
+        return text + QString(width - text.size(), QLatin1Char(' '));
+    return text + QLatin1Char(' ');
+}
+
+QString PadLeft(const QString& text, int width)
+{
+    if (text.size() < width)
+        return QString(width - text.size(), QLatin1Char(' ')) + text;
+    return text + QLatin1Char(' ');
+}
+
+QString IntField(qint64 value, int width) { return PadRight(QString::number(value), width); }
+
+QString RealField(double value, int width) { return PadRight(RealText(value), width); }
+
+QString YesNoField(bool value, int width) { return PadRight(YesNoText(value), width); }
+
+QString EnglishMonthShort(int month)
+{
+    Check(month >= 1 && month <= 12, QStringLiteral("Invalid month %1").arg(month));
+    return QString::fromLatin1(kMonths[month - 1]);
+}
+
+QString DateText(const QDate& date)
+{
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("Invalid date"));
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(EnglishMonthShort(date.month()))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString DateField(const QDate& date, int width) { return PadRight(DateText(date), width); }
+
+QString ShortDateText(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString RealFieldRight(double value, int width) { return PadLeft(GeneralFloat(value, 15, 4), width); }
+
+QString IntFieldRight(qint64 value, int width) { return PadLeft(QString::number(value), width); }
+
+QString YesNoText(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+bool IsYes(const QString& text) { return UpperAscii(text.trimmed()) == QLatin1String("YES"); }
+
+QString QuotedSQL(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString UpperAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return true;
+}
+
+QString Format(const QString& pattern, const std::vector<FormatArg>& args)
+{
+    QString out;
+    auto arg = args.begin();
+    const int n = pattern.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c != QLatin1Char('%')) {
+            out += c;
+            continue;
+        }
+        if (++i >= n)
+            BadFormat(pattern);
+        if (pattern[i] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        bool left = false;
+        if (pattern[i] == QLatin1Char('-')) {
+            left = true;
+            ++i;
+        }
+        int width = 0;
+        while (i < n && pattern[i].isDigit())
+            width = width * 10 + pattern[i++].digitValue();
+        int precision = -1;
+        if (i < n && pattern[i] == QLatin1Char('.')) {
+            ++i;
+            precision = 0;
+            while (i < n && pattern[i].isDigit())
+                precision = precision * 10 + pattern[i++].digitValue();
+        }
+        if (i >= n || arg == args.end())
+            BadFormat(pattern);
+        const char kind = char(pattern[i].toLower().unicode());
+        const auto& v = arg->Value();
+        ++arg;
+        QString piece;
+        switch (kind) {
+        case 's':
+            if (!std::holds_alternative<QString>(v))
+                BadFormat(pattern);
+            piece = std::get<QString>(v);
+            if (precision >= 0)
+                piece.truncate(precision);
+            break;
+        case 'd':
+        case 'x': {
+            if (!std::holds_alternative<qint64>(v))
+                BadFormat(pattern);
+            const qint64 number = std::get<qint64>(v);
+            QString digits = kind == 'd' ? QString::number(number < 0 ? -number : number)
+                                         : QString::number(quint64(number), 16).toUpper();
+            if (precision > digits.size())
+                digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
+            piece = (kind == 'd' && number < 0 ? QStringLiteral("-") : QString()) + digits;
+            break;
+        }
+        case 'f':
+        case 'g': {
+            double number = 0;
+            if (std::holds_alternative<double>(v))
+                number = std::get<double>(v);
+            else if (std::holds_alternative<qint64>(v))
+                number = double(std::get<qint64>(v));
+            else
+                BadFormat(pattern);
+            piece = kind == 'f' ? FixedFloat(number, precision < 0 ? 2 : precision)
+                                : GeneralFloat(number, precision <= 0 ? 15 : precision);
+            break;
+        }
+        default:
+            BadFormat(pattern);
+        }
+        if (piece.size() < width) {
+            const QString pad(width - piece.size(), QLatin1Char(' '));
+            piece = left ? piece + pad : pad + piece;
+        }
+        out += piece;
+    }
+    return out;
+}

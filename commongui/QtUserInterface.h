@@ -1,0 +1,22 @@
+#pragma once
+// The user-interface service on real Qt dialogs.
+#include "UserInterface.h"
+
+class QWidget;
+
+class TQtUserInterface : public IUserInterface {
+public:
+    explicit TQtUserInterface(QWidget* parent = nullptr) : m_parent(parent) {}
+    void SetParent(QWidget* parent) { m_parent = parent; }
+
+    TAnswer Message(TMsgKind kind, const QString& text, TButtons buttons) override;
+    QString OpenFileName(const QString& title, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& directory, const QString& filter) override;
+    QString DirectoryName(const QString& title, const QString& directory) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void ProcessEvents() override;
+
+private:
+    QWidget* m_parent;
+};

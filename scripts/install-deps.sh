@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs every Debian package the suite needs to build, run and test.
+# Run as root on Debian 12. Quick when everything is already there.
+set -eu
+PACKAGES="cmake ninja-build g++ pkg-config python3 \
+  qt6-base-dev libqt6sql6-ibase \
+  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+fi
