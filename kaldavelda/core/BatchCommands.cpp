@@ -1,0 +1,106 @@
+#include "BatchCommands.h"
+
+#include "BatchConnection.h"
+#include "Errors.h"
+#include "RegistryStore.h"
+#include "ScenarioDatabase.h"
+#include "TInputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+// Closes the batch connection however the command ends, so the embedded engine
+// lets go of the file before the process exits.
+class TConnectionGuard {
+public:
+    explicit TConnectionGuard(QSqlDatabase db) : m_name(db.connectionName()), m_db(std::move(db)) {}
+    ~TConnectionGuard()
+    {
+        m_db = QSqlDatabase();
+        CloseScenarioDatabase(m_name);
+    }
+    const QSqlDatabase& Db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+QString LocalRunDirectory(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return QDir(info.absolutePath()).filePath(info.suffix().isEmpty() ? base + QStringLiteral("_runs") : base);
+}
+
+TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
+
+QString TBatchCommands::TemplatePath(bool empty) const
+{
+    return QDir(m_programDir).filePath(empty ? QStringLiteral("data/scenario_empty.fdb")
+                                             : QStringLiteral("data/scenario_template.fdb"));
+}
+
+QString TBatchCommands::CreateDatabase(const QString& path, bool empty)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(target))
+        throw EInOutError(QStringLiteral("File \"%1\" already exists; choose another name.").arg(target));
+    const QString source = TemplatePath(empty);
+    if (!QFileInfo::exists(source))
+        throw EInOutError(QStringLiteral("The database template \"%1\" is missing.").arg(source));
+    if (!QFile::copy(source, target))
+        throw EInOutError(QStringLiteral("Cannot create \"%1\".").arg(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    return target;
+}
+
+QString TBatchCommands::WriteInput(const QString& database, int runId)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QVariant exists =
+        SingleValue(connection.Db(), QStringLiteral("SELECT COUNT(*) FROM RUNS WHERE RUNID=") + QString::number(runId));
+    if (exists.toLongLong() == 0)
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
+    const QString directory = LocalRunDirectory(database);
+    if (!QDir().mkpath(directory))
+        throw EInOutError(QStringLiteral("Cannot create the run directory \"%1\".").arg(directory));
+    const QString path = QDir(directory).filePath(TInputFile::FileNameFor(runId));
+    TInputFile file(runId, path, connection.Db(), m_ui, m_clock);
+    file.Write();
+    return path;
+}
+
+QStringList TBatchCommands::ListRuns(const QString& database)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    QSqlQuery query = ExecSQL(connection.Db(),
+                              QStringLiteral("SELECT P.PROJECTID, P.DESCRIPTION, R.RUNID, R.NAME, R.SELECTEDFOREXECUTION,"
+                                             " R.RESULTSSUMMARY, R.RESULTSDETAILED, R.RESULTSREPORT"
+                                             " FROM PROJECTS P LEFT JOIN RUNS R ON R.PROJECTID = P.PROJECTID"
+                                             " ORDER BY P.PROJECTID, R.RUNID"));
+    QStringList lines{QStringLiteral("PROJECTID\tDESCRIPTION\tRUNID\tNAME\tSELECTEDFOREXECUTION\tRESULTSSUMMARY\t"
+                                     "RESULTSDETAILED\tRESULTSREPORT")};
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < 8; ++i)
+            fields << query.value(i).toString().replace(QLatin1Char('\t'), QLatin1Char(' '));
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+void TBatchCommands::Install(const QString& database)
+{
+    const QString path = database.contains(QLatin1Char(':')) && !database.startsWith(QLatin1Char('/'))
+                             ? database
+                             : QFileInfo(database).absoluteFilePath();
+    TRegistryStore(TRegistryScope::User).WriteString(QStringLiteral("SOFTWARE/VEZUVEVURU111"),
+                                                     QStringLiteral("theDatabase"), path);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The work behind kvbatch's commands, kept in the core library so tests can drive
+// it without starting a process.
+#include "Sleeper.h"
+#include "UserInterface.h"
+
+#include <QString>
+#include <QStringList>
+
+class TBatchCommands {
+public:
+    TBatchCommands(IUserInterface& ui, const QString& programDir);
+
+    // Copies the database template (with or without the demonstration data) to
+    // `path`; refuses to overwrite an existing file. Returns the absolute path.
+    QString CreateDatabase(const QString& path, bool empty);
+    // Writes the run's input file and its auxiliary files into the run directory
+    // and returns the input file's full path.
+    QString WriteInput(const QString& database, int runId);
+    // A header line, then one tab-separated line per run (or per project without runs).
+    QStringList ListRuns(const QString& database);
+    // Records `database` as the one the scenario manager opens for this user.
+    void Install(const QString& database);
+
+    // Where the templates are: <program folder>/data.
+    QString TemplatePath(bool empty) const;
+
+private:
+    IUserInterface& m_ui;
+    QString m_programDir;
+    TSystemClock m_clock;
+};
+
+// The run directory of a database file: its path without the extension.
+QString LocalRunDirectory(const QString& databasePath);

@@ -1,0 +1,174 @@
+#include "TInputContext.h"
+
+#include "Errors.h"
+#include "Format.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlRecord>
+
+QString ValueAsText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return GeneralFloat(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::QDate:
+        return ShortDateText(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return ShortDateText(dt.date());
+        return ShortDateText(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("hh:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+static QString KeyLiteral(const QVariant& key)
+{
+    switch (key.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(key.toLongLong());
+    default:
+        return QuotedSQL(key.toString());
+    }
+}
+
+QVariant TInputContext::LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
+                                    const QString& valueColumn) const
+{
+    const QString sql = QStringLiteral("Select ") + valueColumn + QStringLiteral(" from ") + table +
+                        QStringLiteral("\nwhere ") + keyColumn + QStringLiteral(" = ") + KeyLiteral(key);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        const QSqlError error = query.lastError();
+        throw EDatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                             error.databaseText(), error.nativeErrorCode());
+    }
+    if (!query.next())
+        return {};
+    return query.value(0);
+}
+
+static QString Where(const QString& table, const QString& keyColumn, const QVariant& key, const QString& valueColumn)
+{
+    return QStringLiteral("%1.%2 where %3 = %4").arg(table, valueColumn, keyColumn, key.toString());
+}
+
+QString TInputContext::LookupText(const QString& table, const QString& keyColumn, const QVariant& key,
+                                  const QString& valueColumn) const
+{
+    return ValueAsText(LookupValue(table, keyColumn, key, valueColumn));
+}
+
+qint64 TInputContext::LookupInteger(const QString& table, const QString& keyColumn, const QVariant& key,
+                                    const QString& valueColumn) const
+{
+    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
+    bool ok = false;
+    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No integer value for %1").arg(Where(table, keyColumn, key, valueColumn)));
+    return result;
+}
+
+double TInputContext::LookupReal(const QString& table, const QString& keyColumn, const QVariant& key,
+                                 const QString& valueColumn) const
+{
+    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
+    bool ok = false;
+    const double result = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No real value for %1").arg(Where(table, keyColumn, key, valueColumn)));
+    return result;
+}
+
+QDate TInputContext::LookupDate(const QString& table, const QString& keyColumn, const QVariant& key,
+                                const QString& valueColumn) const
+{
+    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
+    const QDate date = v.isNull() ? QDate() : v.toDate();
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("No date value for %1").arg(Where(table, keyColumn, key, valueColumn)));
+    return date;
+}
+
+bool TInputContext::LookupYesNo(const QString& table, const QString& keyColumn, const QVariant& key,
+                                const QString& valueColumn) const
+{
+    return UpperAscii(LookupText(table, keyColumn, key, valueColumn)) == QLatin1String("YES");
+}
+
+bool TInputContext::OpenList(QSqlQuery& query, const QStringList& sqlLines)
+{
+    query.finish();
+    // The lines are joined by line breaks: several of them end or start in an
+    // identifier, and gluing them together would merge two words.
+    const QString sql = sqlLines.join(QLatin1Char('\n'));
+    query = QSqlQuery(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        const QSqlError error = query.lastError();
+        const QString message = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        m_ui.Message(TMsgKind::Error,
+                     QStringLiteral("Error in query.\rSQL= \"") + sql + QStringLiteral("\", Message= \"") + message +
+                         QLatin1Char('"'),
+                     TButtons::OK);
+        MarkIncomplete(QStringLiteral("a query failed: ") + message);
+        return false;
+    }
+    query.next();
+    return true;
+}
+
+static QVariant RowValue(const QSqlQuery& query, const QString& column)
+{
+    const int index = query.record().indexOf(column);
+    Check(index >= 0, QStringLiteral("Column %1 is not in the query").arg(column));
+    return query.value(index);
+}
+
+double RowReal(const QSqlQuery& query, const QString& column)
+{
+    const QVariant v = RowValue(query, column);
+    bool ok = false;
+    const double result = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No real value in column %1").arg(column));
+    return result;
+}
+
+qint64 RowInteger(const QSqlQuery& query, const QString& column)
+{
+    const QVariant v = RowValue(query, column);
+    bool ok = false;
+    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No integer value in column %1").arg(column));
+    return result;
+}
+
+QDate RowDate(const QSqlQuery& query, const QString& column)
+{
+    const QVariant v = RowValue(query, column);
+    const QDate date = v.isNull() ? QDate() : v.toDate();
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("No date value in column %1").arg(column));
+    return date;
+}
+
+QString RowText(const QSqlQuery& query, const QString& column) { return ValueAsText(RowValue(query, column)); }

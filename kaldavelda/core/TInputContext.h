@@ -1,0 +1,74 @@
+#pragma once
+// What every section of an engine input file needs while it writes: the database,
+// the user-interface service for the query error box, the folder the auxiliary
+// files go to, and the record of problems that make the file incomplete.
+#include "Errors.h"
+#include "UserInterface.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The file was written in full, but something in it could not be filled in, so
+// the engine must not run on it.
+class EIncompleteInputFile : public EKaldaError {
+public:
+    using EKaldaError::EKaldaError;
+};
+
+// A database value in its own text form: texts as stored, integers in decimal,
+// reals in the general format (no ".0" rule), dates as dd/mm/yyyy; null gives "".
+QString ValueAsText(const QVariant& value);
+
+class TInputContext {
+public:
+    TInputContext(const QSqlDatabase& db, IUserInterface& ui, const QString& directory)
+        : m_db(db), m_ui(ui), m_directory(directory) {}
+
+    const QSqlDatabase& Database() const { return m_db; }
+    IUserInterface& UI() const { return m_ui; }
+    // The folder of the input file; auxiliary files are written next to it.
+    const QString& Directory() const { return m_directory; }
+
+    // Single-value lookups: "Select <column> from <table>" / "where <key column> = <key>".
+    // An integer key is written in decimal, a text key quoted. Text gives "" for an
+    // absent row or null; the numeric and date variants raise EConvertError then.
+    QVariant LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
+                         const QString& valueColumn) const;
+    QString LookupText(const QString& table, const QString& keyColumn, const QVariant& key,
+                       const QString& valueColumn) const;
+    qint64 LookupInteger(const QString& table, const QString& keyColumn, const QVariant& key,
+                         const QString& valueColumn) const;
+    double LookupReal(const QString& table, const QString& keyColumn, const QVariant& key,
+                      const QString& valueColumn) const;
+    QDate LookupDate(const QString& table, const QString& keyColumn, const QVariant& key,
+                     const QString& valueColumn) const;
+    bool LookupYesNo(const QString& table, const QString& keyColumn, const QVariant& key,
+                     const QString& valueColumn) const;
+
+    // Runs a multi-row query given as SQL lines and moves to its first row. On a
+    // database error it shows "Error in query." with the SQL and the message, marks
+    // the file incomplete and returns false; the caller then writes no rows.
+    bool OpenList(QSqlQuery& query, const QStringList& sqlLines);
+
+    // Something could not be written; the file is finished but reported incomplete.
+    void MarkIncomplete(const QString& reason) { m_problems << reason; }
+    bool IsIncomplete() const { return !m_problems.isEmpty(); }
+    const QStringList& Problems() const { return m_problems; }
+
+private:
+    QSqlDatabase m_db;
+    IUserInterface& m_ui;
+    QString m_directory;
+    QStringList m_problems;
+};
+
+// Reads a column of the current row of a list query, raising EConvertError with a
+// readable text when it is null or not a number/date.
+double RowReal(const QSqlQuery& query, const QString& column);
+qint64 RowInteger(const QSqlQuery& query, const QString& column);
+QDate RowDate(const QSqlQuery& query, const QString& column);
+QString RowText(const QSqlQuery& query, const QString& column);
