@@ -3,8 +3,9 @@
 // identifier, its spelling and its type (and, for a computed column, its SQL
 // expression). Class templates supply the behaviour for every table:
 //
-//   #define METABOLITES_COLS(X) X(MetaboliteId, "METABOLITEID", Integer) \
+//   #define METABOLITES_COLS(X) X(MetaboliteId, "METABOLITEID", Integer)
 //       X(ParentGuid, "PARENTGUID", Text) X(FraPrtDau, "FRAPRTDAU", Float)
+//   (one macro; continue its lines with backslashes)
 //   DAC_TABLE(Metabolites, "METABOLITES", MetaboliteId, KeyKind::Integer, METABOLITES_COLS)
 //
 // gives `MetabolitesTable` with the enumeration `MetabolitesTable::MetaboliteId ...
@@ -88,7 +89,8 @@ constexpr bool IsValidTableDef(const TableDef& def)
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
         const std::size_t n = dac_detail::Length(f.spelling);
-        if (n == 0 || n > 30)
+        // Computed columns get long names cut at run time; stored ones must fit.
+        if (n == 0 || (!f.expr && n > 31))
             return false;
         if (f.expr && dac_detail::Length(f.expr) == 0)
             return false;
