@@ -3,7 +3,10 @@
 // the user-interface service for the query error box, the folder the auxiliary
 // files go to, and the record of problems that make the file incomplete.
 #include "Errors.h"
+#include "Sleeper.h"
 #include "UserInterface.h"
+
+#include <QDateTime>
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -32,6 +35,11 @@ public:
     IUserInterface& UI() const { return m_ui; }
     // The folder of the input file; auxiliary files are written next to it.
     const QString& Directory() const { return m_directory; }
+
+    // The time stamped into the files written alongside (weather file); the
+    // system clock unless a clock was given.
+    void SetClock(const IClock* clock) { m_clock = clock; }
+    QDateTime Now() const { return m_clock ? m_clock->Now() : QDateTime::currentDateTime(); }
 
     // Single-value lookups: "Select <column> from <table>" / "where <key column> = <key>".
     // An integer key is written in decimal, a text key quoted. Text gives "" for an
@@ -64,6 +72,7 @@ private:
     IUserInterface& m_ui;
     QString m_directory;
     QStringList m_problems;
+    const IClock* m_clock = nullptr;
 };
 
 // Reads a column of the current row of a list query, raising EConvertError with a

@@ -60,6 +60,7 @@ TInputFile::TInputFile(int runId, const QString& filePath, const QSqlDatabase& d
                        const IClock& clock)
     : m_runId(runId), m_filePath(filePath), m_context(db, ui, QFileInfo(filePath).absolutePath()), m_clock(clock)
 {
+    m_context.SetClock(&m_clock);
     m_sections.push_back(std::make_unique<TSectionControl>(m_context));
     m_sections.push_back(std::make_unique<TSectionSoil>(m_context));
     m_sections.push_back(std::make_unique<TSectionWeather>(m_context));

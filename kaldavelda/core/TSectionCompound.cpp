@@ -1,4 +1,206 @@
 #include "TSectionCompound.h"
 
-// The body of this section is not written yet; the framing alone is.
-void TSectionCompound::WriteBody(QStringList& /*lines*/, int /*runId*/) {}
+#include "Format.h"
+#include "ScenarioDatabase.h"
+#include "SectionHelpers.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kSubstanceColumn = 17;
+
+// Frees the tree however the body ends.
+class TTreeGuard {
+public:
+    explicit TTreeGuard(std::unique_ptr<TMetaboliet>& tree) : m_tree(tree) {}
+    ~TTreeGuard() { m_tree.reset(); }
+
+private:
+    std::unique_ptr<TMetaboliet>& m_tree;
+};
+
+QString FactorText(const QSqlDatabase& db, const QString& factor, const QString& profile, int horizon,
+                   const QString& compound)
+{
+    QSqlQuery specific = ExecSQL(db, QStringLiteral("SELECT ") + factor +
+                                         QStringLiteral(" FROM DEPTHDEPENDENTSUBSTPROPERTIES") +
+                                         QStringLiteral(" WHERE SOILPROFILECODE=") + QuotedSQL(profile) +
+                                         QStringLiteral(" AND   HORIZONSEQNO=") + QString::number(horizon) +
+                                         QStringLiteral(" AND   SUBSTANCECODE=") + QuotedSQL(compound));
+    if (specific.next())
+        return ValueAsText(specific.value(0));
+    QSqlQuery general = ExecSQL(db, QStringLiteral("SELECT ") + factor +
+                                        QStringLiteral(" FROM SOILPROFILESXSOILBUILDINGBLOCKS") +
+                                        QStringLiteral(" WHERE SOILPROFILECODE=") + QuotedSQL(profile) +
+                                        QStringLiteral(" AND   HORIZONSEQNO=") + QString::number(horizon));
+    return general.next() ? ValueAsText(general.value(0)) : QString();
+}
+
+void DepthFactorTables(QStringList& lines, const QSqlDatabase& db, int runId, const QStringList& compounds)
+{
+    const QString location =
+        ValueAsText(SingleValue(db, QStringLiteral("SELECT LOCATIONCODE FROM RUNS WHERE RUNID=") + QString::number(runId)));
+    const QString profile = ValueAsText(
+        SingleValue(db, QStringLiteral("SELECT SOILPROFILECODE FROM LOCATIONS WHERE LOCATIONCODE=") + QuotedSQL(location)));
+    const int horizons =
+        SingleValue(db, QStringLiteral("SELECT COUNT(*) AS RC FROM SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE=") +
+                            QuotedSQL(profile))
+            .toInt();
+    for (const QString& factor : {QStringLiteral("FacZTra"), QStringLiteral("FacZSor")}) {
+        lines << QStringLiteral("table horizon ") + factor + QStringLiteral(" (-)");
+        QString header = QStringLiteral("hor");
+        for (const QString& compound : compounds)
+            header += QLatin1Char(' ') + compound;
+        lines << header;
+        for (int h = 1; h <= horizons; ++h) {
+            QString row = QString::number(h);
+            for (const QString& compound : compounds)
+                row += QLatin1Char(' ') + FactorText(db, factor, profile, h, compound);
+            lines << row;
+        }
+        lines << QStringLiteral("end_table");
+    }
+}
+
+} // namespace
+
+TSectionCompound::~TSectionCompound() = default;
+
+void TSectionCompound::WriteBody(QStringList& lines, int runId)
+{
+    TInputContext& c = Context();
+    const QSqlDatabase& db = c.Database();
+    m_tree.reset();
+    TTreeGuard guard(m_tree);
+
+    QSqlQuery query;
+    QString substance;
+    if (c.OpenList(query, {QStringLiteral("SELECT Substances.*"),
+                           QStringLiteral("FROM Substances INNER JOIN Runs ON Substances.SubstanceCode = Runs.SubstanceCode"),
+                           QStringLiteral("WHERE Runs.RunID=") + QString::number(runId)}) &&
+        query.isValid())
+        substance = RowText(query, QStringLiteral("SUBSTANCECODE"));
+
+    m_tree = std::make_unique<TMetaboliet>(db, substance);
+    const QStringList compounds = m_tree->CompoundList();
+    if (compounds.size() == 1 && UpperAscii(compounds.first()) == QLatin1String("NO")) {
+        lines << QStringLiteral("table compounds") << QStringLiteral("end_table");
+        return;
+    }
+
+    std::map<QString, TRow> rows;
+    for (const QString& code : compounds) {
+        TRow row;
+        if (c.OpenList(query, {QStringLiteral("SELECT *"), QStringLiteral("FROM Substances"),
+                               QStringLiteral("WHERE SubstanceCode=") + QuotedSQL(code)}))
+            row = TRow(query);
+        rows.emplace(code, row);
+    }
+    // One line per compound: the value in a 17-wide field, then stem, code and unit.
+    auto perCompound = [&](const char* column, const char* stem, const char* unit) {
+        for (const QString& code : compounds)
+            lines << RealField(rows.at(code).Real(QLatin1String(column)), kSubstanceColumn) + QLatin1String(stem) +
+                         code + QLatin1String(unit);
+    };
+
+    lines << substance + QStringLiteral(" SubstanceName");
+    lines << QStringLiteral("table compounds") << compounds << QStringLiteral("end_table");
+    for (const QString& code : compounds)
+        lines << QStringLiteral("EqlDom_Input OptDT50_") + code;
+    perCompound("MOLMAS", "MolMas_", " (g.mol-1)");
+
+    lines << QStringLiteral("table FraPrtDau (mol.mol-1)");
+    for (const QString& code : compounds) {
+        if (!c.OpenList(query, {QStringLiteral("SELECT *"), QStringLiteral("FROM SubstanceTransformations"),
+                                QStringLiteral("WHERE SubstanceCodeIn=") + QuotedSQL(code)}))
+            continue;
+        for (; query.isValid(); query.next())
+            lines << RowText(query, QStringLiteral("FRAPRTDAU")) + QLatin1Char(' ') + code + QStringLiteral(" -> ") +
+                         RowText(query, QStringLiteral("SUBSTANCECODEOUT"));
+    }
+    lines << QStringLiteral("end_table");
+
+    for (const QString& code : compounds) {
+        const TRow& row = rows.at(code);
+        auto real = [&](const char* column, const char* stem, const char* unit) {
+            return RealField(row.Real(QLatin1String(column)), kSubstanceColumn) + QLatin1String(stem) + code +
+                   QLatin1String(unit);
+        };
+        lines << (row.YesNo(QStringLiteral("OPTCNTLIQTRAREF")) ? QStringLiteral("OptimumConditions OptCntLiqTraRef_")
+                                                               : QStringLiteral("NonOptimumConditions OptCntLiqTraRef_")) +
+                     code
+              << real("DT50REF", "DT50Ref_", " (d)") << real("TEMREFTRA", "TemRefTra_", " (C)")
+              << real("EXPLIQTRA", "ExpLiqTra_", " (-)") << real("CNTLIQTRAREF", "CntLiqTraRef_", " (kg.kg-1)")
+              << real("MOLENTTRA", "MolEntTra_", " (kJ.mol-1)");
+    }
+
+    DepthFactorTables(lines, db, runId, compounds);
+
+    for (const QString& code : compounds) {
+        const TRow& row = rows.at(code);
+        auto real = [&](const char* column, const char* stem, const char* unit) {
+            return RealField(row.Real(QLatin1String(column)), kSubstanceColumn) + QLatin1String(stem) + code +
+                   QLatin1String(unit);
+        };
+        const QString option = row.Text(QStringLiteral("OPTCOFFRECODE"));
+        lines << real("MOLENTSOR", "MolEntSor_", " (kJ.mol-1)") << real("TEMREFSOR", "TemRefSor_", " (C)")
+              << PadRight(option, kSubstanceColumn) + QStringLiteral("OptCofFre_") + code;
+        const QString upper = UpperAscii(option);
+        if (upper == QLatin1String("PH-INDEPENDENT")) {
+            lines << real("KOMEQL", "KomEql_", " (L.kg-1)") << real("KOMEQL", "KomEqlMax_", " (L.kg-1)");
+        } else if (upper == QLatin1String("PH-DEPENDENT")) {
+            lines << real("KOMEQLACID", "KomEqlAcid_", " (L.kg-1)") << real("KOMEQLBASE", "KomEqlBase_", " (L.kg-1)")
+                  << real("PKA", "pKa_", " (-)")
+                  << RealField(row.Real(QStringLiteral("PHCORRECTION")), kSubstanceColumn) +
+                         QStringLiteral("pHCorrection (-)");
+        } else if (upper == QLatin1String("USERDEFINED")) {
+            lines << real("KSOREQL", "KSorEql_", " (L.kg-1)");
+        } else {
+            // Without a sorption coefficient the engine would run on its own default.
+            c.UI().Message(TMsgKind::Error, QStringLiteral("Internal error"), TButtons::OK);
+            c.MarkIncomplete(QStringLiteral("substance %1 has the unknown sorption option \"%2\"").arg(code, option));
+        }
+        lines << real("CONLIQREF", "ConLiqRef_", " (mg.L-1)") << real("EXPFRE", "ExpFre_", " (-)");
+    }
+
+    struct TLine {
+        const char* column;
+        const char* stem;
+        const char* unit;
+    };
+    auto blocks = [&](std::initializer_list<TLine> block) {
+        for (const QString& code : compounds)
+            for (const TLine& line : block)
+                lines << RealField(rows.at(code).Real(QLatin1String(line.column)), kSubstanceColumn) +
+                             QLatin1String(line.stem) + code + QLatin1String(line.unit);
+    };
+    blocks({{"PREVAPREF", "PreVapRef_", " (Pa)"},
+            {"TEMREFVAP", "TemRefVap_", " (C)"},
+            {"SLBWATREF", "SlbWatRef_", " (mg.L-1)"},
+            {"TEMREFSLB", "TemRefSlb_", " (C)"},
+            {"MOLENTSLB", "MolEntSlb_", " (kJ.mol-1)"},
+            {"MOLENTVAP", "MolEntVap_", " (kJ.mol-1)"}});
+    blocks({{"COFDESRAT", "CofDesRat_", " (d-1)"}, {"FACSORNEQEQL", "FacSorNeqEql_", " (-)"}});
+    blocks({{"FACUPT", "FacUpt_", " (-)"}});
+
+    TRow location;
+    if (c.OpenList(query, {QStringLiteral("SELECT Locations.* FROM Locations,Runs"),
+                           QStringLiteral("WHERE Runs.RunID=") + QString::number(runId) + QStringLiteral(" AND"),
+                           QStringLiteral("Runs.LocationCode=Locations.LocationCode")}))
+        location = TRow(query);
+    lines << RealField(location.Real(QStringLiteral("THIAIRBOULAY")), kSubstanceColumn) + QStringLiteral("ThiAirBouLay (m)");
+
+    for (const QString& code : compounds) {
+        lines << PadRight(rows.at(code).Text(QStringLiteral("OPTDSPCRP")), kSubstanceColumn) + QStringLiteral("OptDspCrp_") +
+                     code;
+        for (const TLine& line : {TLine{"DT50DSPCRP", "DT50DspCrp_", " (d)"}, TLine{"DT50PENCRP", "DT50PenCrp_", " (d)"},
+                                  TLine{"DT50VOLCRP", "DT50VolCrp_", " (d)"}, TLine{"DT50TRACRP", "DT50TraCrp_", " (d)"},
+                                  TLine{"FACWASCRP", "FacWasCrp_", " (m-1)"}})
+            lines << RealField(rows.at(code).Real(QLatin1String(line.column)), kSubstanceColumn) +
+                         QLatin1String(line.stem) + code + QLatin1String(line.unit);
+    }
+    blocks({{"TEMREFDIF", "TemRefDif_", " (C)"},
+            {"COFDIFWATREF", "CofDifWatRef_", " (m2.d-1)"},
+            {"COFDIFAIRREF", "CofDifAirRef_", " (m2.d-1)"}});
+}

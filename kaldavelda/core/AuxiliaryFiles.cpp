@@ -1,0 +1,206 @@
+#include "AuxiliaryFiles.h"
+
+#include "Errors.h"
+#include "Format.h"
+#include "ScenarioDatabase.h"
+#include "SectionHelpers.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString DateLiteral(const QDate& date) { return QuotedSQL(date.toString(QStringLiteral("yyyy-MM-dd"))); }
+
+int Column(const QSqlQuery& query, const char* name)
+{
+    const int index = query.record().indexOf(QLatin1String(name));
+    Check(index >= 0, QStringLiteral("Column %1 is not in the query").arg(QLatin1String(name)));
+    return index;
+}
+
+double RealAt(const QSqlQuery& query, int index, const char* name)
+{
+    const QVariant v = query.value(index);
+    bool ok = false;
+    const double result = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No real value in column %1").arg(QLatin1String(name)));
+    return result;
+}
+
+} // namespace
+
+void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QString& stationCode,
+                      const QDateTime& stamp)
+{
+    const QString path = QDir(directory).filePath(CheckedFileStem(stationCode) + QStringLiteral(".met"));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT *\nFROM METEODATA\nWHERE METEOSTATIONCODE=:qName\nORDER BY MDATE")))
+        ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
+    query.bindValue(QStringLiteral(":qName"), stationCode);
+    if (!query.exec())
+        ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
+
+    const QString quoted = PadRight(QLatin1Char('\'') + stationCode + QLatin1Char('\''), 13);
+    TEngineTextFile file(path);
+    file.Lines({
+        QString(74, QLatin1Char('*')),
+        QStringLiteral("* Contents: Meteo data of ") + quoted + QStringLiteral(" weather station"),
+        QStringLiteral("* ") + ShortDateText(stamp.date()) + QLatin1Char(' ') +
+            stamp.time().toString(QStringLiteral("HH:mm:ss")),
+        QString(75, QLatin1Char('*')),
+        QStringLiteral("*   Station   DD MM YYYY     RAD   Tmin   Tmax    HUM   WIND   RAIN   ETref"),
+        QStringLiteral("*             nr nr   nr   kJ/m2      C      C    kPa    m/s     mm      mm"),
+    });
+    const int date = Column(query, "MDATE");
+    static const char* const names[] = {"RDD", "TMMN", "TMMX", "VP", "WN", "RAIN", "ETREF"};
+    static const int widths[] = {9, 7, 7, 7, 7, 7, 8};
+    int columns[7];
+    for (int i = 0; i < 7; ++i)
+        columns[i] = Column(query, names[i]);
+    while (query.next()) {
+        const QDate day = query.value(date).toDate();
+        if (!day.isValid())
+            throw EConvertError(QStringLiteral("No date value in column MDATE"));
+        QString line = quoted + IntFieldRight(day.day(), 3) + IntFieldRight(day.month(), 3) +
+                       IntFieldRight(day.year(), 5);
+        for (int i = 0; i < 7; ++i)
+            line += RealFieldRight(RealAt(query, columns[i], names[i]), widths[i]);
+        file.Line(line);
+    }
+    if (query.lastError().isValid())
+        ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
+    file.Close();
+}
+
+void WriteIrrigationFile(TInputContext& context, const QString& schemeCode)
+{
+    const QString path = QDir(context.Directory()).filePath(CheckedFileStem(schemeCode) + QStringLiteral(".irr"));
+    TEngineTextFile file(path);
+    file.Line(QStringLiteral("table IrrTab (mm)"));
+    QSqlQuery query;
+    if (context.OpenList(query, {QStringLiteral("SELECT Irrigations.MDate, Irrigations.Amount"),
+                                 QStringLiteral("FROM IrrigationSchemes INNER JOIN Irrigations ON "
+                                                "IrrigationSchemes.IrrigationSchemeCode = "
+                                                "Irrigations.IrrigationSchemeCode"),
+                                 QStringLiteral("WHERE Irrigations.IrrigationSchemeCode=") + QuotedSQL(schemeCode),
+                                 QStringLiteral("ORDER BY Irrigations.MDate")})) {
+        for (; query.isValid(); query.next())
+            file.Line(DateField(RowDate(query, QStringLiteral("MDATE")), 15) + QLatin1Char(' ') +
+                      RowText(query, QStringLiteral("AMOUNT")));
+    }
+    file.Line(QStringLiteral("end_table"));
+    file.Close();
+}
+
+namespace {
+
+// One side of a date: the nearest entry on or before it (or on or after it).
+struct TSide {
+    bool exists = false;
+    QDate date;
+    double level = -99.0;
+};
+
+TSide NearestEntry(TInputContext& context, const QString& code, const QDate& date, bool before)
+{
+    const QSqlDatabase& db = context.Database();
+    const QString where = QStringLiteral(" FROM LOCATIONLBOGROUNDWATERTS WHERE LOCATIONCODE=") + code +
+                          (before ? QStringLiteral(" AND   MDATE<=") : QStringLiteral(" AND   MDATE>=")) +
+                          DateLiteral(date);
+    TSide side;
+    side.exists = SingleValue(db, QStringLiteral("SELECT COUNT(*) AS MVALUE") + where).toLongLong() > 0;
+    if (!side.exists)
+        return side;
+    side.date = SingleValue(db, (before ? QStringLiteral("SELECT MAX(MDATE) AS MVALUE")
+                                        : QStringLiteral("SELECT MIN(MDATE) AS MVALUE")) +
+                                    where)
+                    .toDate();
+    const QVariant level = side.date.isValid()
+                               ? SingleValue(db, QStringLiteral("SELECT GRWLEV AS MVALUE FROM LOCATIONLBOGROUNDWATERTS "
+                                                                "WHERE LOCATIONCODE=") +
+                                                     code + QStringLiteral(" AND   MDATE=") + DateLiteral(side.date))
+                               : QVariant();
+    if (!level.isValid() || level.isNull()) {
+        // The entry just counted cannot be read back: the level written would be
+        // made up, so the file must not go to the engine.
+        context.UI().Message(TMsgKind::Error, QStringLiteral("Internal error"), TButtons::OK);
+        context.MarkIncomplete(QStringLiteral("the groundwater level of %1 at %2 could not be read")
+                                   .arg(code, DateText(date)));
+        return side;
+    }
+    side.level = level.toDouble();
+    return side;
+}
+
+} // namespace
+
+QStringList GroundwaterSeriesQuery(const QString& locationCode)
+{
+    return {QStringLiteral("SELECT LocationLboGroundWaterTS.MDate, LocationLboGroundWaterTS.GrwLev"),
+            QStringLiteral("FROM Locations,LocationLboGroundWaters,LocationLboGroundWaterTS"),
+            QStringLiteral("WHERE Locations.LocationCode=") + QuotedSQL(locationCode) + QStringLiteral(" AND"),
+            QStringLiteral("  Locations.LocationCode = LocationLboGroundWaters.LocationCode AND"),
+            QStringLiteral("  LocationLboGroundWaters.LocationCode = LocationLboGroundWaterTS.LocationCode"),
+            QStringLiteral("ORDER BY LocationLboGroundWaterTS.MDate")};
+}
+
+double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date)
+{
+    const QString code = QuotedSQL(locationCode);
+    const TSide before = NearestEntry(context, code, date, true);
+    const TSide after = NearestEntry(context, code, date, false);
+    if (before.exists && after.exists) {
+        if (before.date == after.date)
+            return before.level;
+        return before.level + double(before.date.daysTo(date)) * (after.level - before.level) /
+                                  double(before.date.daysTo(after.date));
+    }
+    if (before.exists)
+        return before.level;
+    return after.level;
+}
+
+void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
+                            const QString& lboNameCode)
+{
+    const QString path = QDir(context.Directory()).filePath(QString::number(runId) + QStringLiteral(".bot"));
+    const QString code = QuotedSQL(locationCode);
+    auto row = [](const QDate& date, double value) { return PadRight(DateText(date), 8) + RealField(value, 10); };
+
+    TEngineTextFile file(path);
+    QSqlQuery query;
+    if (lboNameCode == QLatin1String("GrwLev")) {
+        const QDate start = context.LookupDate(QStringLiteral("Runs"), QStringLiteral("RunID"), runId,
+                                               QStringLiteral("TimStart"));
+        const QDate end =
+            context.LookupDate(QStringLiteral("Runs"), QStringLiteral("RunID"), runId, QStringLiteral("TimEnd"));
+        file.Line(QStringLiteral("table GrwLev (cm)"));
+        file.Line(row(start, GroundwaterLevelAt(context, locationCode, start)));
+        if (context.OpenList(query, GroundwaterSeriesQuery(locationCode))) {
+            for (; query.isValid(); query.next()) {
+                const QDate date = RowDate(query, QStringLiteral("MDATE"));
+                if (date > start && date < end)
+                    file.Line(row(date, RowReal(query, QStringLiteral("GRWLEV"))));
+            }
+        }
+        file.Line(row(end, GroundwaterLevelAt(context, locationCode, end)));
+        file.Line(QStringLiteral("end_table"));
+    } else {
+        file.Line(QStringLiteral("table h (cm)"));
+        if (context.OpenList(query, {QStringLiteral("SELECT LocationLboDirichletTS.MDate, LocationLboDirichletTS.MValue"),
+                                     QStringLiteral("FROM Locations INNER JOIN LocationLboDirichletTS ON "
+                                                    "Locations.LocationCode = LocationLboDirichletTS.LocationCode"),
+                                     QStringLiteral("WHERE (((Locations.LocationCode)=") + code + QStringLiteral("))"),
+                                     QStringLiteral("ORDER BY LocationLboDirichletTS.MDate")})) {
+            for (; query.isValid(); query.next())
+                file.Line(row(RowDate(query, QStringLiteral("MDATE")), RowReal(query, QStringLiteral("MVALUE"))));
+        }
+        file.Line(QStringLiteral("end_table"));
+    }
+    file.Close();
+}

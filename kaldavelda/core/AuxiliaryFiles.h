@@ -1,0 +1,32 @@
+#pragma once
+// The data files the input file names and the engine reads next to it: the
+// weather file of the station, the irrigation file of the scheme and the
+// lower-boundary file of the run.
+#include "TInputContext.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Writes "<directory>/<station>.met" with every day of the station, in date
+// order. Raises EInOutError (bad code, file trouble), EConvertError (a missing
+// value) or EDatabaseError.
+void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QString& stationCode,
+                      const QDateTime& stamp);
+
+// Writes "<scheme>.irr" into the context's folder.
+void WriteIrrigationFile(TInputContext& context, const QString& schemeCode);
+
+// Writes "<RunID>.bot" into the context's folder for the types that need one
+// ("GrwLev": the groundwater series cut to the simulation period; "Dirichlet":
+// the pressure-head series as stored).
+void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
+                            const QString& lboNameCode);
+
+// The groundwater series of the location in date order (columns MDATE, GRWLEV).
+QStringList GroundwaterSeriesQuery(const QString& locationCode);
+
+// The groundwater level of the location at `date`, linear in days between the
+// nearest entries on either side; the nearest entry when there is only one
+// side; -99.0 for an empty series.
+double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date);
