@@ -1,10 +1,27 @@
 #pragma once
 // How kvbatch opens the scenario database named on its command line: a file path
-// (local mode, embedded engine) or "host:path" (network mode, with the account
-// from the settings file next to kvbatch).
+// (local mode, embedded engine) or "host:path" (network mode, with the account and
+// the temporary directory from the settings file next to kvbatch, "kvbatch.ini").
+// The connection goes through the scenario manager's own connector: the same schema
+// version check, upgrade question and first-access question.
 #include "UserInterface.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+// Opens the connection "theDatabase". Messages go to `ui`; a failure raises EKaldaError
+// after its reasons were shown.
 QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir);
+
+// The run directory of the database named on the command line, created when missing.
+// Raises EKaldaError (bad settings file) or EInOutError (folder cannot be made).
+QString BatchRunDirectory(const QString& databaseArgument, const QString& programDir);
+
+// How a command-line database argument is read: "host:path" (or "host/port:path") when
+// the part before the first colon is a host name; a file otherwise (made absolute).
+struct TDatabaseArgument {
+    bool isLocal = true;
+    QString server;
+    QString path; // the local file, or the path on the server
+};
+TDatabaseArgument ParseDatabaseArgument(const QString& argument);

@@ -1,0 +1,21 @@
+#pragma once
+// What an installation of the scenario manager leaves in the registry, for the
+// installer and the batch tool's install command.
+#include <QString>
+
+// Shipped next to the programs: section "Database" with the local account
+// (IBUsername, IBPassword) the installation copies into the machine registry.
+inline constexpr char kLocalAccountFileName[] = "KaldaVeldaAccount.ini";
+
+// A folder of this user's own that stands in for the Windows folder (the graph tool's
+// settings file lives there).
+QString DefaultWinDir();
+
+// Writes, per machine: KALDAVELDADir and XYVeldaDir = `programDir`, WinDir = `winDir`
+// (DefaultWinDir() when empty; created), theDatabase = `databasePath`, and IBUsername /
+// IBPassword from the account file in `programDir` when it is there; per user:
+// theDatabase = `databasePath`. Paths are stored absolute. A machine store that holds a
+// password is made readable for its owner only. Raises EInOutError when a store or the
+// folder cannot be written.
+void InstallScenarioManagerRegistry(const QString& programDir, const QString& databasePath,
+                                    const QString& winDir = {});

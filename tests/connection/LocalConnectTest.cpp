@@ -1,0 +1,327 @@
+// Local mode: the embedded engine on database files, from start-up to "Open database",
+// and the batch tool's connection to a file.
+#include "BatchConnection.h"
+#include "ConnectionFixtures.h"
+#include "Errors.h"
+#include "FileHelpers.h"
+#include "RegistryStore.h"
+#include "ScenarioDatabase.h"
+#include "TConnectSequence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kKey = QStringLiteral("SOFTWARE/VEZUVEVURU111");
+const QString kNotConnected = QStringLiteral("You are not connected to a database, exiting Kalda-VELDA !");
+const QString kDialog = QStringLiteral("Dialog: Open Kalda-VELDA database");
+
+QString FirstAccessText(const QString& path)
+{
+    return "The database \"" + path + "\"\r"
+           "has never been accessed before by Kalda-VELDA 1.1.1\r"
+           "The Kalda-VELDA team offers the possibility to upgrade a Kalda-VELDA 1 database to Kalda-VELDA 1.1.1\r"
+           "Accessing this Kalda-VELDA 1.1.1 database now will invalidate this database as a valid\r"
+           "target when upgrading a Kalda-VELDA 1 database to a Kalda-VELDA 1.1.1 database.\r"
+           "\r"
+           "Do you want to continue ?";
+}
+
+QString UpdateText(const QString& path)
+{
+    return "The database \"" + path + "\" needs updating.\rPerforming this update could invalidate all output !\r\r"
+                                      "Do you want to continue updating this database ?";
+}
+
+QString MissingText(const QString& path)
+{
+    return "The file \"" + path + "\" does not exist, please select an alternative database file.";
+}
+
+QString UserDatabase()
+{
+    return TRegistryStore(TRegistryScope::User).ReadString(kKey, QStringLiteral("theDatabase")).value_or("<none>");
+}
+
+class LocalConnectTest : public ::testing::Test {
+protected:
+    LocalConnectTest()
+        : database(scratch.Path(QStringLiteral("data/Scenarios.fdb"))),
+          other(scratch.Path(QStringLiteral("data/Other.fdb")))
+    {
+    }
+
+    // The folders a failed attempt must leave alone.
+    QStringList Watched() const
+    {
+        return {scratch.Path("data"), scratch.Path("xdg-user"), scratch.Path("xdg-machine"), scratch.Path("windir")};
+    }
+
+    TScratch scratch;
+    QString database;
+    QString other;
+    TTestUserInterface ui;
+    TNoSleeper sleeper;
+};
+
+} // namespace
+
+TEST_F(LocalConnectTest, StartUpAsksTheFirstAccessQuestionOnceAndRemembersTheFile)
+{
+    CreateLocalDatabase(database, 89, "No");
+    const QString program = InstallInto(scratch, database);
+    TRegistryStore(TRegistryScope::User).DeleteValue(kKey, "theDatabase");
+    StartUpRegistryDefault(TVeldaRegistry(ui));
+    EXPECT_EQ(UserDatabase(), database);
+
+    ui.Expect(TMsgKind::Warning, FirstAccessText(database), TAnswer::Yes);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        ASSERT_TRUE(sequence.ConnectAtStartUp());
+        EXPECT_TRUE(sequence.IsConnected());
+        EXPECT_EQ(sequence.DatabasePathText(), database);
+        EXPECT_EQ(SingleValue(sequence.Database(), "SELECT DBVERSION FROM DBINFO").toInt(), 89);
+        EXPECT_FALSE(QFileInfo::exists(scratch.Path("data/Scenarios")));
+        EXPECT_EQ(sequence.RunDirectory(), scratch.Path("data/Scenarios"));
+        EXPECT_TRUE(QFileInfo(scratch.Path("data/Scenarios")).isDir());
+    }
+    EXPECT_TRUE(ui.AllConsumed());
+    EXPECT_EQ(ui.BusyDepth(), 0);
+    EXPECT_TRUE(sleeper.Waits().isEmpty());
+    EXPECT_EQ(UserDatabase(), database);
+    EXPECT_EQ(LocalValue(database, "SELECT ACCESSED FROM DBINFO").toString(), "Yes");
+
+    // The next start asks nothing.
+    ui.ClearTranscript();
+    TConnectSequence again(ui, sleeper, program);
+    EXPECT_TRUE(again.ConnectAtStartUp());
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+}
+
+TEST_F(LocalConnectTest, DecliningFirstAccessClosesTheConnection)
+{
+    CreateLocalDatabase(database, 89, "No");
+    const QString program = InstallInto(scratch, database);
+    ui.Expect(TMsgKind::Warning, FirstAccessText(database), TAnswer::No);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        EXPECT_FALSE(sequence.ConnectAtStartUp());
+        EXPECT_FALSE(sequence.IsConnected());
+    }
+    EXPECT_EQ(ui.Transcript().size(), 1);
+    EXPECT_EQ(LocalValue(database, "SELECT ACCESSED FROM DBINFO").toString(), "No");
+}
+
+// Neither the user nor the machine has a database: the machine value's message, an
+// empty value for the user, then the file dialog; cancelling it ends start-up.
+TEST_F(LocalConnectTest, NoDatabaseAnywhereGoesToTheDialogAndCancelEnds)
+{
+    CreateLocalDatabase(database);
+    const QString program = InstallInto(scratch, database);
+    TRegistryStore(TRegistryScope::User).DeleteValue(kKey, "theDatabase");
+    TRegistryStore(TRegistryScope::Machine).DeleteValue(kKey, "theDatabase");
+    StartUpRegistryDefault(TVeldaRegistry(ui));
+    ui.ExpectDialog(QString());
+    TConnectSequence sequence(ui, sleeper, program);
+    EXPECT_FALSE(sequence.ConnectAtStartUp());
+    EXPECT_FALSE(sequence.IsConnected());
+    EXPECT_EQ(ui.Transcript(), (QStringList{"Error: Key theDatabase not there", kDialog, "Error: " + kNotConnected}));
+    EXPECT_EQ(UserDatabase(), "");
+}
+
+TEST_F(LocalConnectTest, StoredFileMissingOffersTheDialogAndTheChoiceIsRemembered)
+{
+    CreateLocalDatabase(other);
+    const QString gone = scratch.Path("data/Gone.fdb");
+    const QString program = InstallInto(scratch, gone);
+    ui.ExpectDialog(other);
+    TConnectSequence sequence(ui, sleeper, program);
+    EXPECT_TRUE(sequence.ConnectAtStartUp());
+    EXPECT_EQ(sequence.DatabasePathText(), other);
+    EXPECT_EQ(ui.Transcript(), (QStringList{"Error: " + MissingText(gone), kDialog}));
+    EXPECT_EQ(UserDatabase(), other);
+}
+
+TEST_F(LocalConnectTest, OpenAnotherDatabase)
+{
+    CreateLocalDatabase(database);
+    CreateLocalDatabase(other);
+    const QString notADatabase = scratch.Path("data/notes.fdb");
+    WriteTextFile(notADatabase, "not a database at all\n");
+    const QString program = InstallInto(scratch, database);
+    TConnectSequence sequence(ui, sleeper, program);
+    ASSERT_TRUE(sequence.ConnectAtStartUp());
+
+    struct TStep {
+        QStringList dialogAnswers;
+        QString openAfterwards;
+        QStringList transcript;
+    };
+    const TStep steps[] = {
+        {{""}, database, {kDialog}},
+        {{database}, database, {kDialog, "Warning: Old and new database file are identical, cancelling opening."}},
+        {{scratch.Path("data"), ""}, database, {kDialog, "Error: " + MissingText(scratch.Path("data")), kDialog}},
+        {{notADatabase}, database, {kDialog, "Error: Cannot open the database \"" + notADatabase + "\".\r"}},
+        {{other}, other, {kDialog}},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.dialogAnswers.join(", ").toStdString());
+        ui.ClearTranscript();
+        for (const QString& answer : step.dialogAnswers)
+            ui.ExpectDialog(answer);
+        EXPECT_TRUE(sequence.OpenOtherDatabase());
+        EXPECT_TRUE(sequence.IsConnected());
+        EXPECT_EQ(sequence.DatabasePathText(), step.openAfterwards);
+        EXPECT_EQ(UserDatabase(), step.openAfterwards);
+        ASSERT_EQ(ui.Transcript().size(), step.transcript.size()) << ui.Transcript().join('\n');
+        for (int i = 0; i < step.transcript.size(); ++i)
+            EXPECT_TRUE(ui.Transcript()[i].startsWith(step.transcript[i])) << ui.Transcript()[i];
+    }
+    // Only the real switch closed the old connection, after the pause.
+    EXPECT_EQ(sleeper.Waits(), QList<int>{2000});
+    EXPECT_EQ(SingleValue(sequence.Database(), "SELECT COUNT(*) FROM RUNS").toInt(), 1);
+    EXPECT_EQ(ReadTextFileWhole(notADatabase), "not a database at all\n");
+}
+
+// Every schema version but 89 asks to update; Cancel leaves the database as it was,
+// OK ends in the refusal of this build; neither connects.
+TEST_F(LocalConnectTest, OlderDatabaseAsksAndIsNotTouched)
+{
+    struct TCase {
+        int version;
+        bool withRow;
+        TAnswer answer;
+        QStringList before; // messages before the question
+        QStringList after;  // messages after it
+    };
+    const QString refused = "Error: This database with version %1 could not be upgraded by this version of "
+                            "Kalda-VELDA to database version 89.";
+    const TCase cases[] = {
+        {70, true, TAnswer::Cancel, {}, {}},
+        {70, true, TAnswer::OK, {}, {refused.arg(70)}},
+        {88, true, TAnswer::OK, {}, {refused.arg(88)}},
+        {90, true, TAnswer::Cancel, {}, {}},
+        {0, false, TAnswer::OK, {"Error: Internal error"}, {refused.arg(-99)}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.version);
+        TScratch own;
+        const QString path = own.Path("data/Old.fdb");
+        CreateLocalDatabase(path, c.version, "No", c.withRow);
+        const QString program = InstallInto(own, path);
+        TTestUserInterface answers;
+        answers.Expect(TMsgKind::Confirmation, UpdateText(path), c.answer);
+        {
+            TConnectSequence sequence(answers, sleeper, program);
+            EXPECT_FALSE(sequence.ConnectAtStartUp());
+            EXPECT_FALSE(sequence.IsConnected());
+        }
+        const QStringList expected = c.before + QStringList{"Confirmation: " + UpdateText(path)} + c.after +
+                                     QStringList{"Error: " + kNotConnected};
+        EXPECT_EQ(answers.Transcript(), expected);
+        if (c.withRow) {
+            EXPECT_EQ(LocalValue(path, "SELECT DBVERSION FROM DBINFO").toInt(), c.version);
+            EXPECT_EQ(LocalValue(path, "SELECT ACCESSED FROM DBINFO").toString(), "No");
+        }
+        EXPECT_EQ(LocalValue(path, "SELECT COUNT(*) FROM RUNS").toInt(), 1);
+    }
+}
+
+TEST_F(LocalConnectTest, MissingConnectionTestFileMeansFirebirdIsNotReady)
+{
+    CreateLocalDatabase(database);
+    const QString program = InstallInto(scratch, database);
+    const QString testFile = program + "/Bin/ConnectionTest.ib";
+    QFile::remove(testFile);
+    const auto before = Snapshot(Watched());
+    TConnectSequence sequence(ui, sleeper, program);
+    EXPECT_FALSE(sequence.ConnectAtStartUp());
+    EXPECT_FALSE(sequence.IsConnected());
+    const QString missing = "Error: Internal error, connection test file " + testFile + " does not exist.";
+    EXPECT_EQ(ui.Transcript(),
+              (QStringList{missing, missing,
+                           "Error: The connection with the Firebird database engine cannot be established.\r"
+                           "Please try again, and contact technical support if the problem persists.",
+                           "Error: Firebird installation not finished, exiting Kalda-VELDA !"}));
+    EXPECT_EQ(sleeper.Waits(), QList<int>{5000});
+    EXPECT_EQ(Snapshot(Watched()), before);
+}
+
+// Bad database paths in the registry: each gives a clear message and no connection,
+// and nothing is written anywhere.
+TEST_F(LocalConnectTest, BadStoredDatabaseGivesAClearMessageAndWritesNothing)
+{
+    const QString folder = scratch.Path("data/Folder.fdb");
+    const QString garbage = scratch.Path("data/Garbage.fdb");
+    const QString colon = scratch.Path("data/odd:name.fdb");
+    QDir().mkpath(folder);
+    WriteTextFile(garbage, QString(20000, QLatin1Char('x')));
+    // The engine cannot create a file under such a name, so a good database is copied there.
+    CreateLocalDatabase(database);
+    ASSERT_TRUE(QFile::copy(database, colon));
+    struct TCase {
+        QString stored;
+        QStringList transcript; // message starts
+    };
+    const TCase cases[] = {
+        {folder, {"Error: " + MissingText(folder), kDialog, "Error: " + kNotConnected}},
+        {garbage, {"Error: Cannot open the database \"" + garbage + "\".\r", "Error: " + kNotConnected}},
+        {colon,
+         {"Error: The database file \"" + colon + "\" cannot be opened: a local database path may not contain a colon",
+          "Error: " + kNotConnected}},
+    };
+    const QString program = InstallInto(scratch, database);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        TRegistryStore(TRegistryScope::User).WriteString(kKey, "theDatabase", c.stored);
+        const auto before = Snapshot(Watched());
+        TTestUserInterface answers;
+        if (c.transcript.contains(kDialog))
+            answers.ExpectDialog(QString());
+        {
+            TConnectSequence sequence(answers, sleeper, program);
+            EXPECT_FALSE(sequence.ConnectAtStartUp());
+            EXPECT_FALSE(sequence.IsConnected());
+        }
+        ASSERT_EQ(answers.Transcript().size(), c.transcript.size()) << answers.Transcript().join('\n');
+        for (int i = 0; i < c.transcript.size(); ++i)
+            EXPECT_TRUE(answers.Transcript()[i].startsWith(c.transcript[i])) << answers.Transcript()[i];
+        EXPECT_EQ(Snapshot(Watched()), before);
+    }
+}
+
+TEST_F(LocalConnectTest, BatchConnectsToAFileThroughTheSameChecks)
+{
+    CreateLocalDatabase(database, 89, "No");
+    CreateLocalDatabase(other, 70, "Yes");
+    const QString program = scratch.Path("program");
+    QDir().mkpath(program);
+    // A settings file next to the batch tool does not turn a file argument into a server.
+    WriteSettingsFile(program + "/kvbatch.ini", {"IBUsername=x", "IBPassword=y", "TempDir=/nonexistent"});
+
+    ui.Expect(TMsgKind::Warning, FirstAccessText(database), TAnswer::Yes);
+    {
+        QSqlDatabase db = ConnectBatch(database, ui, program);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_EQ(db.connectionName(), "theDatabase");
+        EXPECT_EQ(SingleValue(db, "SELECT ACCESSED FROM DBINFO").toString(), "Yes");
+    }
+    CloseScenarioDatabase();
+    EXPECT_EQ(BatchRunDirectory(database, program), scratch.Path("data/Scenarios"));
+    // The batch tool never changes the user's own database.
+    EXPECT_FALSE(QFileInfo::exists(TRegistryStore(TRegistryScope::User).FilePath()));
+
+    ui.ClearTranscript();
+    ui.Expect(TMsgKind::Confirmation, UpdateText(other), TAnswer::Cancel);
+    EXPECT_THROW(ConnectBatch(other, ui, program), EKaldaError);
+    EXPECT_EQ(ui.Transcript(), QStringList{"Confirmation: " + UpdateText(other)});
+    EXPECT_FALSE(QSqlDatabase::database("theDatabase", false).isOpen());
+
+    ui.ClearTranscript();
+    EXPECT_THROW(ConnectBatch(scratch.Path("data"), ui, program), EKaldaError);
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_TRUE(ui.Transcript()[0].contains("Is a directory")) << ui.Transcript()[0];
+    CloseScenarioDatabase();
+}

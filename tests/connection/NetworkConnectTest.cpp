@@ -1,0 +1,180 @@
+// Network mode against a real Firebird server on loopback: start-up from the settings
+// file, the checks on the server database, the batch tool's "host:path".
+#include "BatchConnection.h"
+#include "ConnectionFixtures.h"
+#include "Errors.h"
+#include "RegistryStore.h"
+#include "ScenarioDatabase.h"
+#include "TConnectSequence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const QString kNotConnected = QStringLiteral("You are not connected to a database, exiting Kalda-VELDA !");
+
+QString FirstAccessText(const QString& path)
+{
+    return "The database \"" + path + "\"\r"
+           "has never been accessed before by Kalda-VELDA 1.1.1\r"
+           "The Kalda-VELDA team offers the possibility to upgrade a Kalda-VELDA 1 database to Kalda-VELDA 1.1.1\r"
+           "Accessing this Kalda-VELDA 1.1.1 database now will invalidate this database as a valid\r"
+           "target when upgrading a Kalda-VELDA 1 database to a Kalda-VELDA 1.1.1 database.\r"
+           "\r"
+           "Do you want to continue ?";
+}
+
+class NetworkConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        access = ServerAccess();
+        if (!access.unreachableReason.isEmpty())
+            GTEST_SKIP() << "No Firebird server reachable (" << access.unreachableReason.toStdString()
+                         << "); scripts/start-firebird-server.sh starts one on loopback";
+        program = scratch.Path("program");
+        temp = scratch.Path("tmp");
+        QDir().mkpath(program);
+        QDir().mkpath(temp);
+    }
+
+    void WriteSettings(const QString& fileName, const QString& databasePath, const QString& password)
+    {
+        WriteSettingsFile(program + "/" + fileName,
+                          {"IBUsername=" + access.user, "IBPassword=" + password, "IBServer=" + access.host,
+                           "IBDBPath=" + databasePath, "TempDir=" + temp});
+    }
+
+    TScratch scratch;
+    TServerAccess access;
+    QString program;
+    QString temp;
+    TTestUserInterface ui;
+    TNoSleeper sleeper;
+};
+
+} // namespace
+
+TEST_F(NetworkConnectTest, StartUpOpensTheServerDatabaseFromTheSettingsFile)
+{
+    TServerDatabase server(access, "startup", 89, "No");
+    WriteSettings("KaldaVeldaGUI.ini", server.FilePath(), access.password);
+    ui.Expect(TMsgKind::Warning, FirstAccessText(server.ServerPath()), TAnswer::Yes);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        ASSERT_TRUE(sequence.ConnectAtStartUp()) << ui.Transcript().join('\n');
+        EXPECT_FALSE(sequence.Settings().IsLocal());
+        EXPECT_EQ(sequence.DatabasePathText(), server.ServerPath());
+        EXPECT_EQ(SingleValue(sequence.Database(), "SELECT COUNT(*) FROM RUNS").toInt(), 1);
+        const QString runDirectory = temp + "/" + QFileInfo(server.FilePath()).completeBaseName();
+        EXPECT_FALSE(QFileInfo::exists(runDirectory));
+        EXPECT_EQ(sequence.RunDirectory(), runDirectory);
+        EXPECT_TRUE(QFileInfo(runDirectory).isDir());
+
+        // The database is fixed by the settings file.
+        EXPECT_TRUE(sequence.OpenOtherDatabase());
+        EXPECT_EQ(sequence.DatabasePathText(), server.ServerPath());
+    }
+    ASSERT_EQ(ui.Transcript().size(), 2);
+    EXPECT_TRUE(ui.Transcript()[1].startsWith("Information: The database is set by the settings file"));
+    EXPECT_EQ(ui.BusyDepth(), 0);
+    // No local registry, no readiness check of a local engine, nothing remembered.
+    EXPECT_FALSE(QFileInfo::exists(TRegistryStore(TRegistryScope::User).FilePath()));
+    EXPECT_EQ(server.Value("SELECT ACCESSED FROM DBINFO").toString(), "Yes");
+
+    ui.ClearTranscript();
+    TConnectSequence again(ui, sleeper, program);
+    EXPECT_TRUE(again.ConnectAtStartUp());
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+}
+
+TEST_F(NetworkConnectTest, RefusedLoginIsReportedWithoutThePassword)
+{
+    TServerDatabase server(access, "login");
+    WriteSettings("KaldaVeldaGUI.ini", server.FilePath(), "wrong-" + access.password);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        EXPECT_FALSE(sequence.ConnectAtStartUp());
+        EXPECT_FALSE(sequence.IsConnected());
+    }
+    ASSERT_EQ(ui.Transcript().size(), 2);
+    EXPECT_TRUE(ui.Transcript()[0].startsWith("Error: Cannot open the database \"" + server.ServerPath() + "\".\r"));
+    EXPECT_EQ(ui.Transcript()[1], "Error: " + kNotConnected);
+    EXPECT_FALSE(ui.Transcript().join('\n').contains(access.password));
+    EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+TEST_F(NetworkConnectTest, OlderServerDatabaseIsLeftAsItWasOnCancel)
+{
+    TServerDatabase server(access, "older", 70, "No");
+    WriteSettings("KaldaVeldaGUI.ini", server.FilePath(), access.password);
+    const QString question = "The database \"" + server.ServerPath() +
+                             "\" needs updating.\rPerforming this update could invalidate all output !\r\r"
+                             "Do you want to continue updating this database ?";
+    ui.Expect(TMsgKind::Confirmation, question, TAnswer::Cancel);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        EXPECT_FALSE(sequence.ConnectAtStartUp());
+    }
+    EXPECT_EQ(ui.Transcript(), (QStringList{"Confirmation: " + question, "Error: " + kNotConnected}));
+    EXPECT_EQ(server.Value("SELECT DBVERSION FROM DBINFO").toInt(), 70);
+    EXPECT_EQ(server.Value("SELECT ACCESSED FROM DBINFO").toString(), "No");
+}
+
+TEST_F(NetworkConnectTest, BatchConnectsToHostAndPathWithTheAccountNextToIt)
+{
+    TServerDatabase server(access, "batch");
+    const QString argument = server.ServerPath();
+
+    // Without kvbatch.ini there is no account to use.
+    try {
+        ConnectBatch(argument, ui, program);
+        ADD_FAILURE() << "connected without an account";
+    } catch (const EKaldaError& e) {
+        EXPECT_TRUE(e.Message().contains(program + "/kvbatch.ini")) << e.Message();
+    }
+    EXPECT_FALSE(QSqlDatabase::database("theDatabase", false).isOpen());
+
+    WriteSettingsFile(program + "/kvbatch.ini",
+                      {"IBUsername=" + access.user, "IBPassword=" + access.password, "TempDir=" + temp});
+    {
+        QSqlDatabase db = ConnectBatch(argument, ui, program);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_EQ(SingleValue(db, "SELECT NAME FROM RUNS WHERE RUNID=7").toString(), "Stub run");
+    }
+    CloseScenarioDatabase();
+    EXPECT_EQ(BatchRunDirectory(argument, program), temp + "/" + QFileInfo(server.FilePath()).completeBaseName());
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+}
+
+// The batch program itself, copied next to its own settings file, lists the runs of a
+// server database.
+TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
+{
+    TServerDatabase server(access, "kvbatch-runs");
+    const QString kvbatch = program + "/kvbatch";
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kvbatch", kvbatch));
+    WriteSettingsFile(program + "/kvbatch.ini",
+                      {"IBUsername=" + access.user, "IBPassword=" + access.password, "TempDir=" + temp});
+
+    QProcess process;
+    process.start(kvbatch, {"runs", server.ServerPath()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    EXPECT_TRUE(out.contains("\n1\tStub project\t7\tStub run\t")) << out;
+    EXPECT_FALSE(err.contains(access.password));
+
+    // The same program with a password nobody accepts: an error, exit code 1.
+    WriteSettingsFile(program + "/kvbatch.ini",
+                      {"IBUsername=" + access.user, "IBPassword=not-" + access.password, "TempDir=" + temp});
+    process.start(kvbatch, {"runs", server.ServerPath()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_FALSE(QString::fromUtf8(process.readAllStandardError()).contains(access.password));
+}
