@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -106,7 +107,8 @@ QVariant LocalValue(const QString& path, const QString& sql) { return ValueOver(
 QString InstallInto(const TScratch& scratch, const QString& database)
 {
     const QString program = scratch.Path(QStringLiteral("program"));
-    CreateEmptyDatabase(program + QStringLiteral("/Bin/ConnectionTest.ib"));
+    QDir().mkpath(program + QStringLiteral("/Bin"));
+    scratch.CopyDatabase(BinDir() + QStringLiteral("/Bin/ConnectionTest.ib"), QStringLiteral("program/Bin/ConnectionTest.ib"));
     InstallScenarioManagerRegistry(program, database, scratch.Path(QStringLiteral("windir")));
     return program;
 }
@@ -200,10 +202,46 @@ TServerAccess ServerAccess()
 
 static std::atomic<int> s_serverDatabases{0};
 
+static QString UniqueServerPath(const TServerAccess& access, const QString& name)
+{
+    return QStringLiteral("%1/%2-%3-%4.fdb").arg(access.folder, name).arg(::getpid()).arg(++s_serverDatabases);
+}
+
+// Runs a Firebird tool; the account, when given, travels in the environment.
+static void RunTool(const QString& program, const QStringList& arguments, const QString& user = {},
+                    const QString& password = {})
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!user.isEmpty()) {
+        env.insert(QStringLiteral("ISC_USER"), user);
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
+    }
+    tool.setProcessEnvironment(env);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << tool.readAll().toStdString();
+}
+
+TServerDatabase::TServerDatabase(const TServerAccess& access, const QString& name, TFromTemplate)
+    : m_access(access), m_path(UniqueServerPath(access, name))
+{
+    // The template is copied first so no other test's engine ever opens the shared file;
+    // the backup then travels to the server through the client, as any user's would.
+    QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("template.fdb"));
+    const QString backup = work.filePath(QStringLiteral("template.fbk"));
+    if (!QFile::copy(DataDir() + QStringLiteral("/scenario_template.fdb"), copy))
+        ADD_FAILURE() << "the scenario template is missing in " << DataDir().toStdString();
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    RunTool(QStringLiteral("gbak"), {QStringLiteral("-b"), copy, backup});
+    RunTool(QStringLiteral("gbak"), {QStringLiteral("-c"), backup, ServerPath()}, m_access.user, m_access.password);
+}
+
 TServerDatabase::TServerDatabase(const TServerAccess& access, const QString& name, int version,
                                  const QString& accessed)
-    : m_access(access),
-      m_path(QStringLiteral("%1/%2-%3-%4.fdb").arg(access.folder, name).arg(::getpid()).arg(++s_serverDatabases))
+    : m_access(access), m_path(UniqueServerPath(access, name))
 {
     RunIsql(QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n").arg(ServerPath()) +
                 StubDatabaseSql(version, accessed),

@@ -26,8 +26,9 @@ void CreateEmptyDatabase(const QString& path);
 // One value from a local database that the code under test has closed again.
 QVariant LocalValue(const QString& path, const QString& sql);
 
-// The program folder of a test installation inside the scratch folder: Bin/ConnectionTest.ib
-// and the machine and user registry values pointing at `database`.
+// The program folder of a test installation inside the scratch folder: a copy of the
+// shipped Bin/ConnectionTest.ib and the machine and user registry values pointing at
+// `database`.
 QString InstallInto(const TScratch& scratch, const QString& database);
 
 // Content of every regular file below the folders, keyed by path, to prove that
@@ -49,12 +50,15 @@ struct TServerAccess {
 };
 TServerAccess ServerAccess();
 
-// A stub database on the server under a name no other test uses; dropped again by
-// the destructor.
+// A database on the server under a name no other test uses; dropped again by the
+// destructor.
 class TServerDatabase {
 public:
     TServerDatabase(const TServerAccess& access, const QString& name, int version = 89,
                     const QString& accessed = QStringLiteral("Yes"));
+    // A server copy of the shipped scenario template (demonstration data, never accessed).
+    struct TFromTemplate {};
+    TServerDatabase(const TServerAccess& access, const QString& name, TFromTemplate);
     ~TServerDatabase();
     const QString& FilePath() const { return m_path; }        // the path on the server
     QString ServerPath() const { return m_access.host + QLatin1Char(':') + m_path; }

@@ -70,7 +70,9 @@ protected:
 
 TEST_F(LocalConnectTest, StartUpAsksTheFirstAccessQuestionOnceAndRemembersTheFile)
 {
-    CreateLocalDatabase(database, 89, "No");
+    // The shipped template: schema version 89, never accessed.
+    QDir().mkpath(scratch.Path("data"));
+    scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "data/Scenarios.fdb");
     const QString program = InstallInto(scratch, database);
     TRegistryStore(TRegistryScope::User).DeleteValue(kKey, "theDatabase");
     StartUpRegistryDefault(TVeldaRegistry(ui));
@@ -83,6 +85,7 @@ TEST_F(LocalConnectTest, StartUpAsksTheFirstAccessQuestionOnceAndRemembersTheFil
         EXPECT_TRUE(sequence.IsConnected());
         EXPECT_EQ(sequence.DatabasePathText(), database);
         EXPECT_EQ(SingleValue(sequence.Database(), "SELECT DBVERSION FROM DBINFO").toInt(), 89);
+        EXPECT_GT(SingleValue(sequence.Database(), "SELECT COUNT(*) FROM RUNS").toInt(), 0);
         EXPECT_FALSE(QFileInfo::exists(scratch.Path("data/Scenarios")));
         EXPECT_EQ(sequence.RunDirectory(), scratch.Path("data/Scenarios"));
         EXPECT_TRUE(QFileInfo(scratch.Path("data/Scenarios")).isDir());

@@ -150,11 +150,15 @@ TEST_F(NetworkConnectTest, BatchConnectsToHostAndPathWithTheAccountNextToIt)
     EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
 }
 
-// The batch program itself, copied next to its own settings file, lists the runs of a
-// server database.
+// The batch program itself, copied next to its own settings file, lists the runs of the
+// demonstration database on the server, with the same first-access effect as the
+// window program (questions take their default answer).
 TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
 {
-    TServerDatabase server(access, "kvbatch-runs");
+    TServerDatabase server(access, "kvbatch-runs", TServerDatabase::TFromTemplate{});
+    ASSERT_EQ(server.Value("SELECT ACCESSED FROM DBINFO").toString(), "No");
+    const QString firstRun = server.Value("SELECT MIN(RUNID) FROM RUNS").toString();
+    const QString firstRunName = server.Value("SELECT NAME FROM RUNS WHERE RUNID=" + firstRun).toString();
     const QString kvbatch = program + "/kvbatch";
     ASSERT_TRUE(QFile::copy(BinDir() + "/kvbatch", kvbatch));
     WriteSettingsFile(program + "/kvbatch.ini",
@@ -166,8 +170,11 @@ TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 0) << err;
-    EXPECT_TRUE(out.contains("\n1\tStub project\t7\tStub run\t")) << out;
+    EXPECT_TRUE(out.startsWith("PROJECTID\t")) << out;
+    EXPECT_TRUE(out.contains("\t" + firstRun + "\t" + firstRunName + "\t")) << out;
+    EXPECT_TRUE(err.contains("has never been accessed before by Kalda-VELDA 1.1.1")) << err;
     EXPECT_FALSE(err.contains(access.password));
+    EXPECT_EQ(server.Value("SELECT ACCESSED FROM DBINFO").toString(), "Yes");
 
     // The same program with a password nobody accepts: an error, exit code 1.
     WriteSettingsFile(program + "/kvbatch.ini",
