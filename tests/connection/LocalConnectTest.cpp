@@ -151,7 +151,7 @@ TEST_F(LocalConnectTest, OpenAnotherDatabase)
 {
     CreateLocalDatabase(database);
     CreateLocalDatabase(other);
-    const QString notADatabase = scratch.Path("data/notes.fdb");
+    const QString notADatabase = scratch.Path("data/letter.fdb");
     WriteTextFile(notADatabase, "not a database at all\n");
     const QString program = InstallInto(scratch, database);
     TConnectSequence sequence(ui, sleeper, program);
