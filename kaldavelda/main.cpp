@@ -1,9 +1,9 @@
 // KaldaVeldaGUI: the scenario manager.
 #include "Errors.h"
 #include "QtUserInterface.h"
-#include "RegistryStore.h"
-#include "ScenarioDatabase.h"
+#include "TConnectSequence.h"
 #include "TfrmOverview.h"
+#include "VeldaRegistry.h"
 
 #include <QApplication>
 
@@ -15,14 +15,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kalda-VELDA"));
     std::setlocale(LC_NUMERIC, "C");
     TQtUserInterface ui;
+    TRealSleeper sleeper;
     try {
-        const QString path = TRegistryStore(TRegistryScope::User)
-                                 .ReadString(QStringLiteral("SOFTWARE/VEZUVEVURU111"), QStringLiteral("theDatabase"))
-                                 .value_or(QString());
-        if (path.isEmpty())
-            throw EKaldaError(QStringLiteral("No database chosen yet; run \"kvbatch install DB\" first."));
-        QSqlDatabase db = OpenScenarioDatabase(path);
-        TfrmOverview window(db, path);
+        TConnectSequence connection(ui, sleeper, QCoreApplication::applicationDirPath());
+        if (!connection.ConnectAtStartUp())
+            return 1;
+        TfrmOverview window(connection.Database(), connection.DatabasePathText());
         window.show();
         return app.exec();
     } catch (const EKaldaError& e) {

@@ -2,9 +2,9 @@
 
 #include "BatchConnection.h"
 #include "Errors.h"
-#include "RegistryStore.h"
 #include "ScenarioDatabase.h"
 #include "TInputFile.h"
+#include "VeldaInstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +31,6 @@ private:
 };
 
 } // namespace
-
-QString LocalRunDirectory(const QString& databasePath)
-{
-    const QFileInfo info(databasePath);
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return QDir(info.absolutePath()).filePath(info.suffix().isEmpty() ? base + QStringLiteral("_runs") : base);
-}
 
 TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
 
@@ -68,9 +61,7 @@ QString TBatchCommands::WriteInput(const QString& database, int runId)
         SingleValue(connection.Db(), QStringLiteral("SELECT COUNT(*) FROM RUNS WHERE RUNID=") + QString::number(runId));
     if (exists.toLongLong() == 0)
         throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
-    const QString directory = LocalRunDirectory(database);
-    if (!QDir().mkpath(directory))
-        throw EInOutError(QStringLiteral("Cannot create the run directory \"%1\".").arg(directory));
+    const QString directory = BatchRunDirectory(database, m_programDir);
     const QString path = QDir(directory).filePath(TInputFile::FileNameFor(runId));
     TInputFile file(runId, path, connection.Db(), m_ui, m_clock);
     file.Write();
@@ -98,9 +89,5 @@ QStringList TBatchCommands::ListRuns(const QString& database)
 
 void TBatchCommands::Install(const QString& database)
 {
-    const QString path = database.contains(QLatin1Char(':')) && !database.startsWith(QLatin1Char('/'))
-                             ? database
-                             : QFileInfo(database).absoluteFilePath();
-    TRegistryStore(TRegistryScope::User).WriteString(QStringLiteral("SOFTWARE/VEZUVEVURU111"),
-                                                     QStringLiteral("theDatabase"), path);
+    InstallScenarioManagerRegistry(m_programDir, database);
 }

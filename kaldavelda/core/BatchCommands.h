@@ -30,6 +30,3 @@ private:
     QString m_programDir;
     TSystemClock m_clock;
 };
-
-// The run directory of a database file: its path without the extension.
-QString LocalRunDirectory(const QString& databasePath);
