@@ -74,6 +74,33 @@ TEST_F(TTemplateDbTest, PinnedColumnsHaveTheirPlaceAndType)
     }
 }
 
+// The comments window allows 250 characters on every table that has comments.
+TEST_F(TTemplateDbTest, CommentsHold250CharactersWhereverTheyExist)
+{
+    const char* tables[] = {
+        "APPLICATIONSABSOLUTE", "APPLICATIONSCHEMES", "APPLICATIONSRELATIVE", "APPLICATIONTYPES", "CNTSYSEQL",
+        "CNTSYSNEQ", "CROPROOTDENSITIES", "CROPS", "CULTIVATIONSEQUENCES", "CULTIVATIONSEQUENCEXCROPSA",
+        "CULTIVATIONSEQUENCEXCROPSB", "DEPOSITIONSCHEMES", "IRRIGATIONSCHEMES", "IRRIGATIONS", "IRRIGATIONTYPES",
+        "LBONAMES", "LOCATIONLBODIRICHLETS", "LOCATIONLBODIRICHLETTS", "LOCATIONLBOFLUXSINES",
+        "LOCATIONLBOGROUNDWATERS", "LOCATIONLBOGROUNDWATERTS", "LOCATIONLBOHEADS", "LOCATIONLBOQHS", "LOCATIONS",
+        "METEOSTATIONS", "PROJECTS", "RUNPRINTOUTPUTDEPTHS", "RUNS", "SOILBUILDINGBLOCKS",
+        "SOILPROFILESXSOILBUILDINGBLOCKS", "SOILPROFILES", "SUBSTANCES", "SUBSTANCETRANSFORMATIONS", "TILLAGESCHEMES",
+        "TORTNAMES",
+    };
+    for (const char* table : tables) {
+        QString type;
+        for (const TColumnInfo& c : Columns(QString::fromLatin1(table)))
+            if (c.name == "COMMENTS")
+                type = c.type;
+        EXPECT_EQ(type, "VARCHAR(250)") << table;
+    }
+    const QStringList others = Column(
+        "SELECT TRIM(RF.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS RF "
+        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$FIELD_NAME = 'COMMENTS' AND NOT (F.RDB$FIELD_TYPE = 37 AND F.RDB$CHARACTER_LENGTH = 250)");
+    EXPECT_TRUE(others.isEmpty()) << others.join(", ").toStdString();
+}
+
 TEST_F(TTemplateDbTest, NoFloatOrCharColumnAnywhere)
 {
     // FLOAT prints 0.1 as 0.100000001490116 and CHAR pads codes with blanks:
