@@ -31,6 +31,14 @@ double RealAt(const QSqlQuery& query, int index, const char* name)
     return result;
 }
 
+// Right-aligned column of the weather file. A value as wide as its column or
+// wider gets its blank in front, not behind: behind it would run into the
+// value before it and the engine would read the two as one number.
+QString WeatherColumn(const QString& text, int width)
+{
+    return text.size() < width ? PadLeft(text, width) : QLatin1Char(' ') + text;
+}
+
 } // namespace
 
 void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QString& stationCode,
@@ -66,10 +74,10 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
         const QDate day = query.value(date).toDate();
         if (!day.isValid())
             throw EConvertError(QStringLiteral("No date value in column MDATE"));
-        QString line = quoted + IntFieldRight(day.day(), 3) + IntFieldRight(day.month(), 3) +
-                       IntFieldRight(day.year(), 5);
+        QString line = quoted + WeatherColumn(QString::number(day.day()), 3) +
+                       WeatherColumn(QString::number(day.month()), 3) + WeatherColumn(QString::number(day.year()), 5);
         for (int i = 0; i < 7; ++i)
-            line += RealFieldRight(RealAt(query, columns[i], names[i]), widths[i]);
+            line += WeatherColumn(GeneralFloat(RealAt(query, columns[i], names[i]), 15, 4), widths[i]);
         file.Line(line);
     }
     if (query.lastError().isValid())
