@@ -8,6 +8,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -995,7 +997,13 @@ void TdmVelda::QueueRunFileDeletion(qint32 runId)
 
 void TdmVelda::SetRunDirectory(const QString& runDirectory)
 {
-    m_runFilesDeleter = [runDirectory](qint32 runId) { DeleteRunFiles(runDirectory, runId); };
+    m_runFilesDeleter = [runDirectory](qint32 runId) {
+        // No run directory yet means nothing was ever calculated here: no files to
+        // remove, and nothing to complain about.
+        if (QDir::isAbsolutePath(runDirectory) && !QFileInfo::exists(runDirectory))
+            return;
+        DeleteRunFiles(runDirectory, runId);
+    };
 }
 
 // ---- services ------------------------------------------------------------------------

@@ -898,4 +898,12 @@ TEST_F(RunFilesTest, ARunsFilesGoOnlyWhenItsRowIsDeleted)
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("10.vld"), QStringLiteral("2.out"), QStringLiteral("3.err"),
                                     QStringLiteral("4.log"), QStringLiteral("5.vld")}));
     EXPECT_EQ(runs.Integer(QStringLiteral("RUNID")), 2);
+
+    // Without a run directory yet there is nothing to remove and nothing to report.
+    dm->SetRunDirectory(scratch.Path(QStringLiteral("never-calculated")));
+    ui.ClearTranscript();
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Delete record ?"), TAnswer::Yes);
+    runs.Delete();
+    EXPECT_EQ(ui.Transcript(), QStringList{QStringLiteral("Confirmation: Delete record ?")});
+    EXPECT_EQ(Count(QStringLiteral("RUNS WHERE RUNID = 2")), 0);
 }
