@@ -829,7 +829,7 @@ TEST_F(DataModuleTest, AConstraintViolationKeepsTheNewRecordForCorrection)
 
 // ---- deleting projects and runs ---------------------------------------------------------
 
-class RunFilesTest : public DataModuleTest {
+class RunDeletionTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
@@ -849,7 +849,7 @@ protected:
     QString runDirectory;
 };
 
-TEST_F(RunFilesTest, DeletingAProjectDeletesItsRunsAndTheirFilesAfterOneQuestion)
+TEST_F(RunDeletionTest, DeletingAProjectDeletesItsRunsAndTheirFilesAfterOneQuestion)
 {
     TDataset& projects = OpenAt(QStringLiteral("Projects"), QStringLiteral("PROJECTID"), 1);
     T(QStringLiteral("Runs")).Open();
@@ -867,7 +867,7 @@ TEST_F(RunFilesTest, DeletingAProjectDeletesItsRunsAndTheirFilesAfterOneQuestion
     EXPECT_TRUE(dm->PromptsAreOn());
 }
 
-TEST_F(RunFilesTest, AFailedProjectDeleteKeepsTheRunsAndTheirFiles)
+TEST_F(RunDeletionTest, AFailedProjectDeleteKeepsTheRunsAndTheirFiles)
 {
     Exec(QStringLiteral("CREATE EXCEPTION E_KEEP_PROJECT 'projects stay'"));
     Exec(QStringLiteral("CREATE TRIGGER KEEP_PROJECT FOR PROJECTS BEFORE DELETE AS BEGIN EXCEPTION E_KEEP_PROJECT; END"));
@@ -884,7 +884,7 @@ TEST_F(RunFilesTest, AFailedProjectDeleteKeepsTheRunsAndTheirFiles)
     EXPECT_EQ(T(QStringLiteral("Runs")).RecordCount(), 4);
 }
 
-TEST_F(RunFilesTest, ARunsFilesGoOnlyWhenItsRowIsDeleted)
+TEST_F(RunDeletionTest, ARunsFilesGoOnlyWhenItsRowIsDeleted)
 {
     OpenAt(QStringLiteral("Projects"), QStringLiteral("PROJECTID"), 1);
     TDataset& runs = OpenAt(QStringLiteral("Runs"), QStringLiteral("RUNID"), 1);
