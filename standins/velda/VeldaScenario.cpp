@@ -4,6 +4,7 @@
 #include "StandInControls.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -215,9 +216,10 @@ void ReadCompounds(const TEngineInput& input, TScenario& s, const TReader& r)
             const QString code = row.Words.value(0);
             if (code.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 && table->Rows.size() == 1)
                 continue;
+            // A metabolite formed along two paths may be listed twice; it is one compound.
             if (std::any_of(s.Compounds.begin(), s.Compounds.end(),
                             [&](const TCompound& c) { return c.Code.compare(code, Qt::CaseInsensitive) == 0; })) {
-                r.Error(Format("line %d: compound %s is listed twice in table compounds", {row.Line, code}));
+                r.Warning(Format("line %d: compound %s is listed twice in table compounds; counted once", {row.Line, code}));
                 continue;
             }
             TCompound c;
@@ -857,6 +859,16 @@ TScenario BuildScenario(const TEngineInput& input, const QString& stem, const QS
         }
     }
     s.TemLboSta = r.Real(QStringLiteral("TemLboSta"), 10);
+
+    // Paddy fields (ponding water on the soil, the hand-over file for the surface
+    // water engine) are beyond this model.
+    const QString ponding = input.Value(QStringLiteral("PondingDepthFile"));
+    if (input.Has(QStringLiteral("PondingDepthFile"))) {
+        const QString name = ponding + QStringLiteral(".pnd");
+        if (ponding.isEmpty() || !IsPlainFileName(name) || !QFileInfo::exists(dir.filePath(name)))
+            r.Error(Format("ponding-depth file %s not found", {name}));
+        r.Error(QStringLiteral("paddy fields (PondingDepthFile) are not simulated by this engine"));
+    }
 
     ReadSoil(input, s, r);
     ReadCompounds(input, s, r);

@@ -244,6 +244,9 @@ TEST_F(VeldaStandInTest, InputErrorsGiveAClearErrorFileAndNoResults)
          "ERROR: irrigation file SCHEME1.irr not found"},
         {"missing lower-boundary file", [](VeldaStandInTest& t) { QFile::remove(t.Path("17.bot")); },
          "ERROR: lower-boundary file 17.bot not found"},
+        {"paddy input without its ponding-depth file",
+         [](VeldaStandInTest& t) { t.Replace("TESTMET           MeteoStation", "TESTMET           MeteoStation\r\nTESTMET PondingDepthFile"); },
+         "ERROR: ponding-depth file TESTMET.pnd not found"},
     };
     for (const Case& c : cases) {
         Fresh();
