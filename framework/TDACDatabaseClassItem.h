@@ -186,6 +186,10 @@ public:
         CheckEdit();
         if (DacValuesEqual(m_current[i], value))
             return;
+        // The key names the row in every statement: a stored row keeps its key.
+        DAC_ASSERT(col != T::def.keyCol || ItemState() == isInserted,
+                   Msg("SetValue",
+                       Format(QStringLiteral("The key %s of a stored row cannot change"), {ColumnName(col)})));
         m_current[i] = value;
         DetermineItemState();
     }

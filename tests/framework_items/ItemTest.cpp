@@ -54,6 +54,9 @@ TEST_F(ItemTest, ChangingAValueEditsAndChangingItBackBrowses)
 
     EXPECT_EQ(MessageOf<EAssertionFailed>([&] { a->setValue(T::Amount, QStringLiteral("2.5")); }),
               "TdciSpecimens.SetValue : Wrong value type for AMOUNT");
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { a->set<T::SpecimenGuid>("{Z}"); }),
+              "TdciSpecimens.SetValue : The key SPECIMENGUID of a stored row cannot change");
+    EXPECT_EQ(a->ItemID(), "{A}");
     EXPECT_TRUE(sqlLog.filter("UPDATE").isEmpty());
 }
 
