@@ -1,6 +1,7 @@
 #include "LineFields.h"
 
 #include "Errors.h"
+#include "Format.h"
 
 TLineFields::TLineFields(QChar separator) : m_separator(separator) {}
 
@@ -13,7 +14,7 @@ QChar TLineFields::SeparatorFromText(const QString& text)
         if (letter >= u'@' && letter <= u'_')
             return QChar(char16_t(letter - u'@'));
     }
-    throw EConvertError(QStringLiteral("'%1' is not a valid field separator").arg(text));
+    throw EConvertError(Format("'%s' is not a valid field separator", {text}));
 }
 
 void TLineFields::Split(const QString& line)

@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include "Format.h"
 #include "UserInterface.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ QString SignalName(int signal)
 {
     if (const char* abbrev = ::sigabbrev_np(signal))
         return QStringLiteral("SIG") + QString::fromLatin1(abbrev);
-    return QStringLiteral("signal ") + QString::number(signal);
+    return Format("signal %d", {signal});
 }
 
 QString ShellQuoted(const QString& text)

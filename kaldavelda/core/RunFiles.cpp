@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "FileHelpers.h"
+#include "Format.h"
 #include "LineFields.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@
 
 namespace {
 
-QString RunStem(int runId) { return QString::number(runId); }
+QString RunStem(int runId) { return Format("%d", {runId}); }
 
 // Every file of the folder whose name equals `name` ignoring case.
 QStringList CaseVariants(const QString& runDirectory, const QString& name)
@@ -28,7 +29,7 @@ void RemoveFile(const QString& path)
 {
     QFile file(path);
     if (!file.remove() && QFileInfo::exists(path))
-        throw EInOutError(QStringLiteral("Cannot delete file \"%1\": %2").arg(path, file.errorString()));
+        throw EInOutError(Format("Cannot delete file \"%s\": %s", {path, file.errorString()}));
 }
 
 bool HasRunFile(const QString& runDirectory, int runId, const QString& extension)
@@ -46,7 +47,7 @@ void CheckRunDirectory(const QString& runDirectory)
     // directory happens to be, and deleting "1.*" there is not what anyone wants.
     const QFileInfo info(runDirectory);
     if (runDirectory.isEmpty() || !QDir::isAbsolutePath(runDirectory) || !info.isDir())
-        throw EInOutError(QStringLiteral("The run directory \"%1\" is not an existing absolute folder.").arg(runDirectory));
+        throw EInOutError(Format("The run directory \"%s\" is not an existing absolute folder.", {runDirectory}));
 }
 
 QString FindRunFile(const QString& runDirectory, int runId, const QString& extension)
@@ -135,7 +136,7 @@ QString ReadErrorText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\": %2").arg(path, file.errorString()));
+        throw EInOutError(Format("Cannot read file \"%s\": %s", {path, file.errorString()}));
     const QByteArray content = file.readAll();
     QString text;
     text.reserve(content.size());

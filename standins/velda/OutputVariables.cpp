@@ -1,6 +1,7 @@
 #include "OutputVariables.h"
 
 #include "Errors.h"
+#include "Format.h"
 #include "VeldaModel.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ std::vector<TOutputVariable> ParseOutputVariables(const QByteArray& csv)
     auto column = [&](const char* name, bool required) {
         const int index = int(header.indexOf(QString::fromLatin1(name)));
         if (index < 0 && required)
-            throw EConvertError(QStringLiteral("The output variable table has no column %1.").arg(QLatin1String(name)));
+            throw EConvertError(Format("The output variable table has no column %s.", {name}));
         return index;
     };
     const int nameAt = column("VARIABLENAME", true);
@@ -256,8 +257,8 @@ std::vector<TOutputVariable> ParseOutputVariables(const QByteArray& csv)
             continue;
         const QStringList f = CsvFields(line);
         if (f.size() != header.size())
-            throw EConvertError(QStringLiteral("Line %1 of the output variable table has %2 fields instead of %3.")
-                                    .arg(k + 1).arg(f.size()).arg(header.size()));
+            throw EConvertError(Format("Line %d of the output variable table has %d fields instead of %d.",
+                                       {k + 1, int(f.size()), int(header.size())}));
         TOutputVariable v;
         v.Name = f.at(nameAt).trimmed();
         v.Column = columnAt >= 0 ? f.at(columnAt).trimmed() : v.Name.toUpper();

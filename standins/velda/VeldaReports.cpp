@@ -159,7 +159,7 @@ QString TDetailedOutput::Number(double value) const
 QString TDetailedOutput::TimeText(const QDate& d) const
 {
     const qint64 days = m_s.Start.daysTo(d);
-    return m_s.TimeInYears ? GeneralFloat(double(days) / 365.25, 8) : QString::number(days);
+    return m_s.TimeInYears ? GeneralFloat(double(days) / 365.25, 8) : Format("%d", {days});
 }
 
 void TDetailedOutput::EndOfDay(const TVeldaModel& model)
@@ -262,7 +262,7 @@ void WriteSummary(const QString& path, const TScenario& s, const TLeachingResult
         line(head);
         for (size_t y = 0; y < leaching.Years.size(); ++y) {
             const TLeachingYear& year = leaching.Years[y];
-            QString row = PadLeft(QString::number(int(y) + 1 + leaching.SkippedYears), 5) + QStringLiteral("  ")
+            QString row = PadLeft(Format("%d", {int(y) + 1 + leaching.SkippedYears}), 5) + QStringLiteral("  ")
                           + PadRight(DateText(year.From), 13) + PadRight(DateText(year.To), 13)
                           + PadLeft(GeneralFloat(year.Water * 1000, 6), 12);
             for (size_t c = 0; c < codes.size(); ++c)
