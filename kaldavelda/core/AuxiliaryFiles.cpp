@@ -5,10 +5,16 @@
 #include "ScenarioDatabase.h"
 #include "SectionHelpers.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,9 +40,59 @@ double RealAt(const QSqlQuery& query, int index, const char* name)
 // Right-aligned column of the weather file. A value as wide as its column or
 // wider gets its blank in front, not behind: behind it would run into the
 // value before it and the engine would read the two as one number.
-QString WeatherColumn(const QString& text, int width)
+void AppendColumn(QByteArray& line, const char* text, int size, int width)
 {
-    return text.size() < width ? PadLeft(text, width) : QLatin1Char(' ') + text;
+    if (size < width)
+        line.append(width - size, ' ');
+    else
+        line.append(' ');
+    line.append(text, size);
+}
+
+// The general form of RealFieldRight (15 digits, "E" exponent of at least four
+// digits) written straight into `out`: the weather file holds tens of thousands
+// of values, and going through QString for each of them dominated its writing.
+int WeatherNumber(double value, char* out)
+{
+    if (std::isnan(value) || std::isinf(value) || value == 0.0) {
+        const QByteArray text = GeneralFloat(value, 15, 4).toLatin1();
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return int(text.size());
+    }
+    char buffer[48];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const char* end = result.ptr;
+    const char* e = std::find(static_cast<const char*>(buffer), end, 'e');
+    int n = int(e - buffer);
+    std::memcpy(out, buffer, size_t(n));
+    if (e == end)
+        return n;
+    out[n++] = 'E';
+    const char* digits = e + 1;
+    if (*digits == '+' || *digits == '-') {
+        if (*digits == '-')
+            out[n++] = '-';
+        ++digits;
+    }
+    while (digits < end - 1 && *digits == '0')
+        ++digits;
+    for (int i = int(end - digits); i < 4; ++i)
+        out[n++] = '0';
+    std::memcpy(out + n, digits, size_t(end - digits));
+    return n + int(end - digits);
+}
+
+void AppendNumber(QByteArray& line, double value, int width)
+{
+    char text[64];
+    AppendColumn(line, text, WeatherNumber(value, text), width);
+}
+
+void AppendInteger(QByteArray& line, int value, int width)
+{
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    AppendColumn(line, text, int(result.ptr - text), width);
 }
 
 } // namespace
@@ -70,14 +126,20 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     int columns[7];
     for (int i = 0; i < 7; ++i)
         columns[i] = Column(query, names[i]);
+    const QByteArray station = quoted.toUtf8();
+    QByteArray line;
     while (query.next()) {
         const QDate day = query.value(date).toDate();
         if (!day.isValid())
             throw EConvertError(QStringLiteral("No date value in column MDATE"));
-        QString line = quoted + WeatherColumn(QString::number(day.day()), 3) +
-                       WeatherColumn(QString::number(day.month()), 3) + WeatherColumn(QString::number(day.year()), 5);
+        int year = 0, month = 0, dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        line = station;
+        AppendInteger(line, dayOfMonth, 3);
+        AppendInteger(line, month, 3);
+        AppendInteger(line, year, 5);
         for (int i = 0; i < 7; ++i)
-            line += WeatherColumn(GeneralFloat(RealAt(query, columns[i], names[i]), 15, 4), widths[i]);
+            AppendNumber(line, RealAt(query, columns[i], names[i]), widths[i]);
         file.Line(line);
     }
     if (query.lastError().isValid())

@@ -37,6 +37,14 @@ void TEngineTextFile::Line(const QString& line)
         Flush();
 }
 
+void TEngineTextFile::Line(const QByteArray& line)
+{
+    m_buffer += line;
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= 1 << 16)
+        Flush();
+}
+
 void TEngineTextFile::Flush()
 {
     if (m_buffer.isEmpty())

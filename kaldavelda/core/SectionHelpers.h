@@ -27,6 +27,8 @@ public:
     TEngineTextFile& operator=(const TEngineTextFile&) = delete;
 
     void Line(const QString& line);
+    // A line already in UTF-8, for writers that build their lines as bytes.
+    void Line(const QByteArray& line);
     void Lines(const QStringList& lines)
     {
         for (const QString& line : lines)

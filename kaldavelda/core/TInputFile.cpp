@@ -54,6 +54,25 @@ private:
 
 QString Comment(const QString& text) { return QStringLiteral("* ") + text; }
 
+// One transaction around all the reading: every section sees the same data, and
+// the engine does not commit after each of the few hundred queries. A caller
+// that already holds a transaction keeps it; the writer then reads within it.
+class TReadTransaction {
+public:
+    explicit TReadTransaction(QSqlDatabase db) : m_db(std::move(db)), m_started(m_db.transaction()) {}
+    ~TReadTransaction()
+    {
+        if (m_started && !m_db.commit())
+            m_db.rollback();
+    }
+    TReadTransaction(const TReadTransaction&) = delete;
+    TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_started;
+};
+
 } // namespace
 
 TInputFile::TInputFile(int runId, const QString& filePath, const QSqlDatabase& db, IUserInterface& ui,
@@ -133,6 +152,7 @@ QStringList TInputFile::CharacterizationLines() const
 
 void TInputFile::Write()
 {
+    const TReadTransaction transaction(m_context.Database());
     TLineWriter writer(m_filePath);
     writer.Write(HeaderLines());
     writer.Write(CharacterizationLines());

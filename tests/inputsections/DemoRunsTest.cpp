@@ -4,6 +4,7 @@
 #include "TInputFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -30,6 +31,8 @@ TEST(DemoRunsTest, EveryDemonstrationRunIsCompleteAndAccepted)
         EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join(QLatin1Char('\n'));
         if (!haveEngine)
             continue;
+        // The engine leaves this marker after a successful run only.
+        QFile::remove(fixture.RunFile(QStringLiteral("velda.ok")));
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name : environment.keys())
@@ -45,6 +48,7 @@ TEST(DemoRunsTest, EveryDemonstrationRunIsCompleteAndAccepted)
         const QStringList errors =
             QDir(fixture.RunDirectory()).entryList({QStringLiteral("*.err"), QStringLiteral("*.ERR")}, QDir::Files);
         EXPECT_TRUE(errors.isEmpty()) << FileBytes(fixture.RunFile(errors.value(0))).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(fixture.RunFile(QStringLiteral("velda.ok"))));
     }
     if (!haveEngine)
         GTEST_LOG_(INFO) << "the stand-in engine is not built; only the input files were checked";

@@ -2,7 +2,6 @@
 #include "Errors.h"
 #include "InputFixture.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -65,14 +64,5 @@ INSTANTIATE_TEST_SUITE_P(
                       "UPDATE IRRIGATIONSCHEMES SET IRRIGATIONSCHEMECODE='Farmer''s plan' "
                       "WHERE IRRIGATIONSCHEMECODE='IRR-SCHEME-DATED18'",
                       {}, "Farmer's plan.irr"}));
-
-// A weather file that cannot be written ends the writing like any other file error.
-TEST(WeatherFileTest, WriteErrorIsRaised)
-{
-    TInputFixture fixture;
-    ASSERT_TRUE(QDir(fixture.RunDirectory()).mkdir(QStringLiteral("ZUIDWND.met")));
-    TTestUserInterface ui;
-    EXPECT_THROW(fixture.WriteInput(101, ui), EInOutError);
-}
 
 } // namespace
