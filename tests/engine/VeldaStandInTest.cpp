@@ -194,15 +194,24 @@ TEST_F(VeldaStandInTest, BalancesCloseAndStrongerSorptionLeachesLess)
 {
     // cumulative printing of the two balance errors, daily
     Replace("No                PrintCumulatives", "Yes               PrintCumulatives");
-    Replace("No                print_AmaTraPro", "Yes               print_AmaErrMic\r\nYes               print_AvoLiqErr");
+    Replace("No                print_AmaTraPro", "Yes               print_AmaTraPro\r\nYes               print_AmaForPro\r\n"
+                                                   "Yes               print_AmaErrMic\r\nYes               print_AvoLiqErr");
+    Replace("G12.4             RealFormat", "G20.12            RealFormat");
     ASSERT_EQ(Run().Outcome, eoSuccess);
     int checked = 0;
-    for (const QStringList& f : OutRows())
+    QMap<QString, double> last;
+    for (const QStringList& f : OutRows()) {
         if (f.value(2).startsWith("AmaErrMic_") || f.value(2) == "AvoLiqErr") {
             EXPECT_LT(std::abs(f[3].toDouble()), 1e-9) << f.join(' ');
             ++checked;
         }
+        last[f.value(2)] = f.value(3).toDouble();
+    }
     EXPECT_GT(checked, 300);
+    // MET1 forms from PARENT at 0.35 mol/mol; molar masses 300 and 200 g/mol
+    EXPECT_GT(last["AmaTraPro_PARENT"], 0.0);
+    EXPECT_NEAR(last["AmaForPro_MET1"], 0.35 * 200.0 / 300.0 * last["AmaTraPro_PARENT"], 1e-9 * last["AmaTraPro_PARENT"]);
+    EXPECT_EQ(last["AmaForPro_PARENT"], 0.0);
 
     const double weak = Result("Result_PEC_PARENT");
     Replace("35.0             KomEql_PARENT", "100.0            KomEql_PARENT");
