@@ -17,6 +17,8 @@ static int Usage()
                  "usage: kvbatch [--yes] COMMAND ...\n"
                  "  create-db [--empty] PATH   write a new scenario database\n"
                  "  write-input DB RUNID       write the run's engine input files into the run directory\n"
+                 "  calculate DB [RUNID...]    calculate the given runs (default: the selected runs\n"
+                 "                             of the last project) as the main window does\n"
                  "  runs DB                    list projects and runs with their result columns\n"
                  "  install DB                 make DB the database the scenario manager opens\n");
     return 1;
@@ -47,6 +49,23 @@ int main(int argc, char** argv)
             if (!ok)
                 throw EKaldaError(QStringLiteral("\"%1\" is not a run ID.").arg(args[1]));
             std::printf("%s\n", commands.WriteInput(args[0], runId).toUtf8().constData());
+        } else if (command == QLatin1String("calculate")) {
+            if (args.isEmpty())
+                return Usage();
+            const QString database = args.takeFirst();
+            QList<qint32> runIds;
+            for (const QString& arg : args) {
+                bool ok = false;
+                runIds << arg.toInt(&ok);
+                if (!ok)
+                    throw EKaldaError(QStringLiteral("\"%1\" is not a run ID.").arg(arg));
+            }
+            const bool allSucceeded = commands.Calculate(database, runIds, [](const QString& line) {
+                std::printf("%s\n", line.toUtf8().constData());
+                std::fflush(stdout);
+            });
+            if (!allSucceeded)
+                return 1;
         } else if (command == QLatin1String("runs")) {
             if (args.size() != 1)
                 return Usage();

@@ -2,25 +2,58 @@
 #include "Errors.h"
 #include "QtUserInterface.h"
 #include "TConnectSequence.h"
-#include "TfrmOverview.h"
-#include "VeldaRegistry.h"
+#include "TdmVelda.h"
+#include "TfrmMain.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
 
 #include <clocale>
+
+static QPixmap SplashPicture()
+{
+    QPixmap picture(420, 160);
+    picture.fill(QColor(32, 78, 120));
+    QPainter painter(&picture);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPointSize(20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, ProductVersionText());
+    font.setPointSize(10);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(picture.rect().adjusted(0, 60, 0, 0), Qt::AlignCenter, QStringLiteral("Opening the database ..."));
+    return picture;
+}
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kalda-VELDA"));
+    QApplication::setApplicationName(ProductNameText());
+    // Numbers in engine files and messages never follow the desktop's locale.
     std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     TQtUserInterface ui;
     TRealSleeper sleeper;
+    TSystemClock clock;
     try {
+        auto splash = std::make_unique<QSplashScreen>(SplashPicture());
+        splash->show();
+        app.processEvents();
         TConnectSequence connection(ui, sleeper, QCoreApplication::applicationDirPath());
-        if (!connection.ConnectAtStartUp())
+        const bool connected = connection.ConnectAtStartUp();
+        splash.reset();
+        if (!connected)
             return 1;
-        TfrmOverview window(connection.Database(), connection.DatabasePathText());
+        TdmVelda dm(ui, clock, connection.ConnectionName());
+        dm.SetRunDirectory(connection.RunDirectory());
+        dm.SwitchPromptsOnWhenIdle();
+        TfrmMain window(dm, connection, ui, clock, QCoreApplication::applicationDirPath());
+        ui.SetParent(&window);
         window.show();
         return app.exec();
     } catch (const EKaldaError& e) {

@@ -4,6 +4,8 @@
 #include "Errors.h"
 #include "ScenarioDatabase.h"
 #include "TInputFile.h"
+#include "TRunCalculator.h"
+#include "TdmVelda.h"
 #include "VeldaInstall.h"
 
 #include <QDir>
@@ -28,6 +30,27 @@ public:
 private:
     QString m_name;
     QSqlDatabase m_db;
+};
+
+// The command line's side of a calculation: default answers, one line per run.
+class TBatchCalculationHost : public ICalculationHost {
+public:
+    explicit TBatchCalculationHost(const std::function<void(const QString&)>& report) : m_report(report) {}
+    bool AskMultipleRunOptions(TMultipleRunOptions&) override { return true; }
+    void RunRecorded(qint32 runId, int outcome, const QString& message) override
+    {
+        QString text = outcome == eoSuccess ? QStringLiteral("OK") : message;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        m_report(QString::number(runId) + QLatin1Char('\t') + text);
+        if (outcome != eoSuccess)
+            m_failures++;
+    }
+    int Failures() const { return m_failures; }
+
+private:
+    std::function<void(const QString&)> m_report;
+    int m_failures = 0;
 };
 
 } // namespace
@@ -90,4 +113,45 @@ QStringList TBatchCommands::ListRuns(const QString& database)
 void TBatchCommands::Install(const QString& database)
 {
     InstallScenarioManagerRegistry(m_programDir, database);
+}
+
+bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& runIds,
+                               const std::function<void(const QString&)>& report)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QString runDirectory = BatchRunDirectory(database, m_programDir);
+    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+    dm.SetRunDirectory(runDirectory);
+    TDataset& projects = dm.Table(QStringLiteral("Projects"));
+    TDataset& runs = dm.Table(QStringLiteral("Runs"));
+    projects.Open();
+    runs.Open();
+    TBatchCalculationHost host(report);
+    TRunCalculator calculator(dm, m_ui, m_clock, host, runDirectory, m_programDir);
+
+    if (runIds.isEmpty()) {
+        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
+            throw EKaldaError(QStringLiteral("There is no last used project to calculate."));
+        calculator.CalculateSelectedRuns();
+    } else {
+        // The runs are calculated project by project, each as that project's runs.
+        QList<qint32> remaining = runIds;
+        while (!remaining.isEmpty()) {
+            const qint32 first = remaining.first();
+            const QVariant project = SingleValue(
+                connection.Db(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(first));
+            if (!project.isValid())
+                throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(first));
+            projects.Locate(QStringLiteral("PROJECTID"), project);
+            QList<qint32> inProject;
+            for (qint32 id : remaining)
+                if (runs.Locate(QStringLiteral("RUNID"), id))
+                    inProject << id;
+            for (qint32 id : inProject)
+                remaining.removeAll(id);
+            calculator.CalculateRuns(inProject);
+        }
+    }
+    return host.Failures() == 0;
 }

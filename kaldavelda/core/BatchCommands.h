@@ -5,7 +5,10 @@
 #include "UserInterface.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class TBatchCommands {
 public:
@@ -19,6 +22,11 @@ public:
     QString WriteInput(const QString& database, int runId);
     // A header line, then one tab-separated line per run (or per project without runs).
     QStringList ListRuns(const QString& database);
+    // Calculates the given runs, or the selected runs of the last project, as the
+    // main window does. `report` hears one line per run: the run ID, a tab, and the
+    // result message. Returns whether every run succeeded.
+    bool Calculate(const QString& database, const QList<qint32>& runIds,
+                   const std::function<void(const QString&)>& report);
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
 

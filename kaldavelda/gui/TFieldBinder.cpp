@@ -1,0 +1,143 @@
+#include "TFieldBinder.h"
+
+#include "DatasetModel.h"
+#include "Format.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+TFieldBinder::TFieldBinder(TDataset& dataset, TErrorHandler errorHandler, QObject* parent)
+    : QObject(parent), m_dataset(dataset), m_errorHandler(std::move(errorHandler))
+{
+    for (auto signal : {&TDataset::afterScroll, &TDataset::stateChanged, &TDataset::afterPost, &TDataset::afterCancel,
+                        &TDataset::afterOpen, &TDataset::afterDelete})
+        connect(&m_dataset, signal, this, &TFieldBinder::Reload);
+    connect(&m_dataset, &TDataset::fieldChanged, this, [this](const QString&) { Reload(); });
+}
+
+void TFieldBinder::Add(QWidget* widget, const QString& field, std::function<void()> load, bool editable)
+{
+    m_bindings.push_back({widget, field.toUpper(), std::move(load), editable});
+    Reload();
+}
+
+void TFieldBinder::Reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    for (const TBinding& b : m_bindings)
+        if (b.widget)
+            b.load();
+    m_loading = false;
+}
+
+void TFieldBinder::SetEditable(bool editable)
+{
+    for (const TBinding& b : m_bindings)
+        if (b.widget && b.editable)
+            b.widget->setEnabled(editable);
+}
+
+void TFieldBinder::Write(const QString& field, const QVariant& value)
+{
+    if (m_loading)
+        return;
+    GuardedCall(
+        [&] {
+            if (!m_dataset.Active() || m_dataset.IsEmpty())
+                return;
+            if (DatasetModel::DisplayText(m_dataset.Value(field)) == DatasetModel::DisplayText(value))
+                return;
+            if (!m_dataset.IsEditing())
+                m_dataset.Edit();
+            m_dataset.SetValue(field, value);
+            if (AfterUserChange)
+                AfterUserChange(field, value);
+        },
+        m_errorHandler);
+    // A refused or failed change shows the stored value again.
+    Reload();
+}
+
+void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
+{
+    const QString f = field.toUpper();
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, f] { Write(f, edit->text()); });
+    Add(edit, f, [this, edit, f] {
+        const QString text = m_dataset.Active() ? DatasetModel::DisplayText(m_dataset.Value(f)) : QString();
+        if (edit->text() != text)
+            edit->setText(text);
+    });
+}
+
+void TFieldBinder::BindReadOnly(QLineEdit* edit, const QString& field)
+{
+    const QString f = field.toUpper();
+    edit->setReadOnly(true);
+    Add(edit, f, [this, edit, f] {
+        edit->setText(m_dataset.Active() ? DatasetModel::DisplayText(m_dataset.Value(f)) : QString());
+    }, false);
+}
+
+void TFieldBinder::BindLookup(QComboBox* combo, const QString& field, TDataset& lookup, const QString& codeField)
+{
+    const QString f = field.toUpper();
+    const QString code = codeField.toUpper();
+    auto fill = [combo, &lookup, code] {
+        const QString current = combo->currentText();
+        QSignalBlocker block(combo);
+        combo->clear();
+        if (lookup.Active()) {
+            const int column = lookup.FieldIndex(code);
+            for (int row = 0; row < lookup.RowCount(); ++row)
+                combo->addItem(lookup.RowValue(row, column).toString());
+        }
+        combo->setCurrentText(current);
+    };
+    for (auto signal : {&TDataset::afterOpen, &TDataset::rowsChanged})
+        connect(&lookup, signal, this, [this, fill] {
+            fill();
+            Reload();
+        });
+    fill();
+    connect(combo, &QComboBox::activated, this, [this, combo, f](int) { Write(f, combo->currentText()); });
+    Add(combo, f, [this, combo, f] {
+        const QString value = m_dataset.Active() ? m_dataset.Text(f) : QString();
+        int index = combo->findText(value, Qt::MatchFixedString);
+        if (index < 0 && !value.isEmpty()) {
+            combo->addItem(value); // a code the lookup does not offer (filtered out) is still shown
+            index = combo->count() - 1;
+        }
+        QSignalBlocker block(combo);
+        combo->setCurrentIndex(index);
+    });
+}
+
+void TFieldBinder::BindYesNo(QCheckBox* box, const QString& field)
+{
+    const QString f = field.toUpper();
+    connect(box, &QCheckBox::clicked, this, [this, f](bool checked) { Write(f, YesNoText(checked)); });
+    Add(box, f, [this, box, f] {
+        QSignalBlocker block(box);
+        box->setChecked(m_dataset.Active() && IsYes(m_dataset.Text(f)));
+    });
+}
+
+void TFieldBinder::BindMemo(QPlainTextEdit* memo, const QString& field)
+{
+    const QString f = field.toUpper();
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, f] {
+        if (!memo->isReadOnly())
+            Write(f, memo->toPlainText());
+    });
+    Add(memo, f, [this, memo, f] {
+        const QString text = m_dataset.Active() ? m_dataset.Text(f) : QString();
+        if (memo->toPlainText() != text) {
+            QSignalBlocker block(memo);
+            memo->setPlainText(text);
+        }
+    });
+}

@@ -1,0 +1,796 @@
+#include "TfrmMain.h"
+
+#include "ApplicationErrorText.h"
+#include "DatasetModel.h"
+#include "FileHelpers.h"
+#include "GraphSettingsFile.h"
+#include "Format.h"
+#include "RunFiles.h"
+#include "TConnectSequence.h"
+#include "TFieldBinder.h"
+#include "TInputFile.h"
+#include "TdmVelda.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kNoRunsYet[] = "No runs yet in project. Create runs with + button first.";
+
+// Lookup tables the run pages choose codes from, opened with the window.
+const char* const kLookupTables[] = {"ApplicationSchemes", "CultivationSequences", "DepositionSchemes",
+                                     "IrrigationSchemes",  "Locations",            "TortNames",
+                                     "TillageSchemes",     "OptDateFormats",       "OptHyds",
+                                     "OptDelTimEvts",      "OptDelTimPrns",        "OptHysteresisCodes",
+                                     "OptOutputDepthTypeCodes"};
+
+QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+template <class W>
+W* Named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// The window with the choices for calculating several runs.
+class TfrmMultipleRunOptions : public QDialog {
+public:
+    TfrmMultipleRunOptions(const QString& caption, QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("frmMultipleRunOptions"));
+        setWindowTitle(caption);
+        auto* layout = new QVBoxLayout(this);
+        auto* group = new QGroupBox(QStringLiteral("Window type"), this);
+        auto* groupLayout = new QVBoxLayout(group);
+        m_types[0] = Named(new QRadioButton(QStringLiteral("Normal"), group), QStringLiteral("rbNormal"));
+        m_types[1] = Named(new QRadioButton(QStringLiteral("Minimized"), group), QStringLiteral("rbMinimized"));
+        m_types[2] = Named(new QRadioButton(QStringLiteral("Hidden"), group), QStringLiteral("rbHidden"));
+        for (QRadioButton* r : m_types)
+            groupLayout->addWidget(r);
+        m_types[1]->setChecked(true);
+        m_stop = Named(new QCheckBox(QStringLiteral("Stop execution when an error occurs"), this),
+                       QStringLiteral("cbxStopOnError"));
+        m_stop->setChecked(true);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(group);
+        layout->addWidget(m_stop);
+        layout->addWidget(buttons);
+    }
+    TMultipleRunOptions Options() const
+    {
+        TMultipleRunOptions options;
+        for (int i = 0; i < 3; ++i)
+            if (m_types[i]->isChecked())
+                options.windowType = i;
+        options.stopOnError = m_stop->isChecked();
+        return options;
+    }
+
+private:
+    QRadioButton* m_types[3];
+    QCheckBox* m_stop;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& ui, const IClock& clock,
+                   const QString& engineFolder, QWidget* parent)
+    : QMainWindow(parent), m_dm(dm), m_connection(connection), m_ui(ui), m_clock(clock), m_engineFolder(engineFolder)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    Terminate = [] { QCoreApplication::exit(1); };
+    MultipleRunOptionsProvider = [this](TMultipleRunOptions& options) {
+        TfrmMultipleRunOptions dialog(ProductVersionText() + QStringLiteral(" - Multiple run options"), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        options = dialog.Options();
+        return true;
+    };
+    BuildMenus();
+    BuildPanels();
+    resize(1100, 720);
+    if (m_dm.Connected()) {
+        m_pages->setCurrentIndex(0);
+        Guard([&] { UpdateGraphSettingsFile(m_connection.Registry(), m_ui); });
+    }
+}
+
+TfrmMain::~TfrmMain() = default;
+
+TDataset& TfrmMain::Runs() const { return m_dm.Table(QStringLiteral("Runs")); }
+
+bool TfrmMain::Calculating() const { return m_calculating; }
+
+void TfrmMain::HandleError(const std::exception& error)
+{
+    m_ui.ShowError(ApplicationErrorText(error, m_dm.Database()));
+}
+
+void TfrmMain::Guard(const std::function<void()>& work)
+{
+    GuardedCall(work, [this](const std::exception& e) { HandleError(e); });
+}
+
+QString TfrmMain::RunDirectory() { return m_connection.RunDirectory(); }
+
+// ---- building -----------------------------------------------------------------------
+
+void TfrmMain::BuildMenus()
+{
+    auto action = [this](QMenu* menu, const QString& name, const QString& caption, std::function<void()> work) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (work)
+            connect(a, &QAction::triggered, this, [this, work] { Guard(work); });
+        else
+            a->setEnabled(false); // its window is not part of this program yet
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    action(file, QStringLiteral("OpenKALDAVELDADatabase1"), QStringLiteral("&Open KALDAVELDA database..."),
+           [this] { OpenDatabaseClick(); });
+    file->addSeparator();
+    action(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Projects1", "&Projects..."},
+             {"Locations1", "&Locations..."},
+             {"CropCalendars1", "&Crop Calendars..."},
+             {"IrrigationSchemes1", "&Irrigation Schemes..."},
+             {"TillageSchemes1", "&Tillage Schemes..."},
+             {"Substances1", "&Substances..."},
+             {"ApplicationSchemes1", "&Application Schemes..."},
+             {"DepositionSchemes1", "&Deposition Schemes..."},
+             {"InitialConditionsForPesticides1", "Initial conditions for pesticides..."},
+             {"InitialConditionsForGroundwater1", "Initial conditions for groundwater..."},
+             {"DetailedOutputOptions1", "Detailed output options ..."}})
+        action(edit, QLatin1String(name), QLatin1String(caption), nullptr);
+
+    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
+    QAction* calculate = action(run, QStringLiteral("CalculateSelectedRuns1"), QStringLiteral("&Calculate Selected Runs"),
+                                [this] { CalculateSelectedRuns1Click(); });
+    calculate->setShortcut(QKeySequence(Qt::Key_F9));
+    action(run, QStringLiteral("SelectAllRuns1"), QStringLiteral("Select &All Runs for execution"),
+           [this] { SelectAllRuns(true); });
+    action(run, QStringLiteral("DeselectAllRuns1"), QStringLiteral("D&eselect All Runs for execution"),
+           [this] { SelectAllRuns(false); });
+    action(run, QStringLiteral("DeleteOutputOfSelectedRun1"), QStringLiteral("&Delete Output of Selected Run"),
+           [this] { DeleteOutputOfSelectedRun(); });
+    run->addSeparator();
+    action(run, QStringLiteral("ArchiveSelectedRun1"), QStringLiteral("Archive Selected Run..."), nullptr);
+    action(run, QStringLiteral("MoveSelectedRun1"), QStringLiteral("Move Selected Run to other Project..."), nullptr);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    action(view, QStringLiteral("InputFile1"), QStringLiteral("Input File"), [this] { ViewInputFile(); });
+    action(view, QStringLiteral("SummaryOutputFile1"), QStringLiteral("Summary Output File"),
+           [this] { ViewRunFile(QStringLiteral("sum")); });
+    action(view, QStringLiteral("DetailedOutputFile1"), QStringLiteral("Detailed Output File"),
+           [this] { ViewRunFile(QStringLiteral("out")); });
+    action(view, QStringLiteral("LogFile1"), QStringLiteral("Log File"), [this] { ViewRunFile(QStringLiteral("log")); });
+    action(view, QStringLiteral("ErrorFile1"), QStringLiteral("Error File"), [this] { ViewRunFile(QStringLiteral("err")); });
+
+    QMenu* graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
+    action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."), nullptr);
+    action(graphs, QStringLiteral("GraphTemplates1"), QStringLiteral("Graph &Templates..."), nullptr);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    action(help, QStringLiteral("About1"), QStringLiteral("About ..."),
+           [this] { m_ui.ShowInformation(TInputFile::ProductText()); });
+    action(help, QStringLiteral("TheoryDocument1"), QStringLiteral("Theory document ..."),
+           [this] { OpenWebsite(QStringLiteral("/pdf/KaldaVelda_Theory.pdf")); });
+    action(help, QStringLiteral("WebSite1"), QStringLiteral("Web site ..."), [this] { OpenWebsite(QString()); });
+}
+
+void TfrmMain::BuildPanels()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    m_topPanel = Named(new QWidget(central), QStringLiteral("pnlTop"));
+    auto* top = new QHBoxLayout(m_topPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    QPushButton* exit = Button(QStringLiteral("btnExit"), QStringLiteral("Exit"), m_topPanel);
+    QPushButton* calculate = Button(QStringLiteral("btnCalculate"), QStringLiteral("Calculate"), m_topPanel);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(calculate, &QPushButton::clicked, this, [this] { Guard([this] { CalculateSelectedRuns1Click(); }); });
+    top->addWidget(exit);
+    top->addWidget(calculate);
+    for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"btnProjects", "Projects"},
+             {"btnRunsWizard", "Runs Wizard"},
+             {"btnCopy", "Copy"},
+             {"btnGraphs", "Graphs, user defined"},
+             {"btnReports", "Reports"}}) {
+        QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), m_topPanel);
+        b->setEnabled(false); // its window is not part of this program yet
+        top->addWidget(b);
+    }
+    top->addStretch();
+    layout->addWidget(m_topPanel);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    m_browsePanel = Named(new QWidget(splitter), QStringLiteral("pnlBrowse"));
+    auto* browse = new QVBoxLayout(m_browsePanel);
+    browse->setContentsMargins(0, 0, 0, 0);
+    m_grid = Named(new QTableView(m_browsePanel), QStringLiteral("grdRuns"));
+    m_grid->setToolTip(QStringLiteral("Double click to select for execution"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_runsModel = new DatasetModel(Runs(),
+                                   {{QStringLiteral("RUNID"), QStringLiteral("RunID"), true},
+                                    {QStringLiteral("SELECTEDFOREXECUTION"), QStringLiteral("Selected"), true},
+                                    {QStringLiteral("NAME"), QStringLiteral("Name"), true},
+                                    {QStringLiteral("RESULTSSUMMARY"), QStringLiteral("ResultsSummary"), true},
+                                    {QStringLiteral("RESULTSDETAILED"), QStringLiteral("ResultsDetailed"), true}},
+                                   this);
+    m_runsModel->SetErrorHandler([this](const EKaldaError& e) { HandleError(e); });
+    m_runsModel->AttachView(m_grid);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { Guard([this] { ToggleSelection(); }); });
+    browse->addWidget(m_grid);
+
+    auto* navigator = Named(new QWidget(m_browsePanel), QStringLiteral("navRuns"));
+    auto* nav = new QHBoxLayout(navigator);
+    nav->setContentsMargins(0, 0, 0, 0);
+    auto navButton = [&](const char* name, const char* caption, std::function<void()> work) {
+        QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), navigator);
+        b->setMaximumWidth(40);
+        connect(b, &QPushButton::clicked, this, [this, work] {
+            Guard(work);
+            UpdateEnabling();
+        });
+        nav->addWidget(b);
+    };
+    navButton("btnFirst", "|<", [this] { Runs().First(); });
+    navButton("btnLast", ">|", [this] { Runs().Last(); });
+    navButton("btnInsert", "+", [this] { Runs().Insert(); });
+    navButton("btnDelete", "-", [this] { Runs().Delete(); });
+    navButton("btnPost", "\u2713", [this] {
+        // The navigator's own post saves without the question.
+        TPromptsOff silent(m_dm);
+        if (Runs().IsEditing())
+            Runs().Post();
+    });
+    navButton("btnCancel", "x", [this] {
+        if (Runs().IsEditing())
+            Runs().Cancel();
+    });
+    nav->addStretch();
+    browse->addWidget(navigator);
+
+    m_editPanel = Named(new QWidget(splitter), QStringLiteral("pnlEdit"));
+    auto* editLayout = new QVBoxLayout(m_editPanel);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages = Named(new QTabWidget(m_editPanel), QStringLiteral("pgcRun"));
+    m_binder = new TFieldBinder(Runs(), [this](const std::exception& e) { HandleError(e); }, this);
+    m_pages->addTab(BuildScenarioPage(), QStringLiteral("Scenario"));
+    m_pages->addTab(BuildSimulationPage(), QStringLiteral("Simulation Control"));
+    m_pages->addTab(BuildOutputPage(), QStringLiteral("Output Control"));
+    m_pages->addTab(BuildHydrelPage(), QStringLiteral("Hydrel Hydrological Module"));
+    m_pages->addTab(BuildStatusPage(), QStringLiteral("Run Status"));
+    editLayout->addWidget(m_pages);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    layout->addWidget(splitter);
+    setCentralWidget(central);
+
+    m_progress = Named(new QLabel(this), QStringLiteral("lblProgress"));
+    statusBar()->addWidget(m_progress, 1);
+
+    // Any change of the run row (including the change-detection value written on
+    // every save) re-runs the enabling.
+    connect(&Runs(), &TDataset::afterScroll, this, &TfrmMain::UpdateEnabling);
+    connect(&Runs(), &TDataset::stateChanged, this, &TfrmMain::UpdateEnabling);
+    connect(&Runs(), &TDataset::afterPost, this, &TfrmMain::UpdateEnabling);
+    m_binder->AfterUserChange = [this](const QString& field, const QVariant& value) {
+        if (field == QLatin1String("SUBSTANCECODE") && UpperAscii(value.toString()) == QLatin1String("NO")) {
+            Runs().SetValue(QStringLiteral("APPLICATIONSCHEMECODE"), QStringLiteral("No"));
+            m_ui.ShowInformation(QStringLiteral("Changed also Application Scheme to \"No\""));
+        }
+        UpdateEnabling();
+    };
+}
+
+QWidget* TfrmMain::BuildScenarioPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("tsScenario"));
+    auto* form = new QFormLayout(page);
+    auto* name = Named(new QLineEdit(page), QStringLiteral("edtName"));
+    name->setMaxLength(255);
+    // Typing keeps the run's results, and characters beyond ASCII are dropped as typed.
+    connect(name, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+        QString kept;
+        for (QChar c : text)
+            if (c.unicode() <= 127)
+                kept += c;
+        if (kept != text) {
+            const int caret = name->cursorPosition();
+            name->setText(kept);
+            name->setCursorPosition(std::max(0, caret - 1));
+        }
+        Guard([this] {
+            if (Runs().Active() && !Runs().IsEmpty()) {
+                if (!Runs().IsEditing())
+                    Runs().Edit();
+                Runs().SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
+            }
+        });
+    });
+    m_binder->BindEdit(name, QStringLiteral("NAME"));
+    form->addRow(QStringLiteral("Name:"), name);
+    m_editControls << name;
+
+    auto lookup = [&](const char* control, const char* caption, const char* field, const char* table, const char* code) {
+        auto* combo = Named(new QComboBox(page), QLatin1String(control));
+        m_binder->BindLookup(combo, QLatin1String(field), m_dm.Table(QLatin1String(table)), QLatin1String(code));
+        form->addRow(QLatin1String(caption), combo);
+        m_editControls << combo;
+    };
+    lookup("cbLocation", "Location:", "LOCATIONCODE", "Locations", "LOCATIONCODE");
+    lookup("cbCropCalendar", "Crop calendar:", "CULTIVATIONSEQUENCECODE", "CultivationSequences", "CULTIVATIONSEQUENCECODE");
+    lookup("cbIrrigationScheme", "Irrigation scheme:", "IRRIGATIONSCHEMECODE", "IrrigationSchemes", "IRRIGATIONSCHEMECODE");
+    lookup("cbOptDelTimEvt", "Repeat interval for application events (a):", "OPTDELTIMEVT", "OptDelTimEvts", "OPTDELTIMEVT");
+    lookup("cbTillageScheme", "Tillage scheme:", "TILLAGESCHEMECODE", "TillageSchemes", "TILLAGESCHEMECODE");
+    lookup("cbApplicationScheme", "Application scheme:", "APPLICATIONSCHEMECODE", "ApplicationSchemes", "APPLICATIONSCHEMECODE");
+    lookup("cbDepositionScheme", "Deposition scheme:", "DEPOSITIONSCHEMECODE", "DepositionSchemes", "DEPOSITIONSCHEMECODE");
+    lookup("cbSubstance", "Substance:", "SUBSTANCECODE", "Substances", "SUBSTANCECODE");
+    return page;
+}
+
+QWidget* TfrmMain::BuildSimulationPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("tsSimulationControl"));
+    auto* form = new QFormLayout(page);
+    auto edit = [&](const char* control, const char* caption, const char* field) {
+        auto* e = Named(new QLineEdit(page), QLatin1String(control));
+        m_binder->BindEdit(e, QLatin1String(field));
+        form->addRow(QLatin1String(caption), e);
+        m_editControls << e;
+        return e;
+    };
+    edit("edtAmaSysEnd", "Stop criterion (kg ha-1):", "AMASYSEND");
+    auto* repeat = Named(new QCheckBox(QStringLiteral("Repeat hydrology"), page), QStringLiteral("cbxRepeatHydrology"));
+    m_binder->BindYesNo(repeat, QStringLiteral("REPEATHYDROLOGY"));
+    form->addRow(QString(), repeat);
+    m_editControls << repeat;
+    edit("edtTimStart", "Start date (dd/mm/yyyy):", "TIMSTART");
+    edit("edtTimEnd", "Stop date (dd/mm/yyyy):", "TIMEND");
+    return page;
+}
+
+QWidget* TfrmMain::BuildOutputPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("tsOutputControl"));
+    auto* form = new QFormLayout(page);
+    auto* dateFormat = Named(new QComboBox(page), QStringLiteral("cbOptDateFormat"));
+    m_binder->BindLookup(dateFormat, QStringLiteral("OPTDATEFORMATCODE"), m_dm.Table(QStringLiteral("OptDateFormats")),
+                         QStringLiteral("OPTDATEFORMATCODE"));
+    form->addRow(QStringLiteral("Date format:"), dateFormat);
+    auto* realFormat = Named(new QLineEdit(page), QStringLiteral("edtRealFormat"));
+    m_binder->BindEdit(realFormat, QStringLiteral("REALFORMAT"));
+    form->addRow(QStringLiteral("Real format:"), realFormat);
+    auto* printMethod = Named(new QComboBox(page), QStringLiteral("cbOptDelTimPrn"));
+    m_binder->BindLookup(printMethod, QStringLiteral("OPTDELTIMPRNCODE"), m_dm.Table(QStringLiteral("OptDelTimPrns")),
+                         QStringLiteral("OPTDELTIMPRNCODE"));
+    form->addRow(QStringLiteral("Print method:"), printMethod);
+    m_delTimPrn = Named(new QLineEdit(page), QStringLiteral("edtDelTimPrn"));
+    m_binder->BindEdit(m_delTimPrn, QStringLiteral("DELTIMPRN"));
+    form->addRow(QStringLiteral("Print timestep (d):"), m_delTimPrn);
+    auto* detailed = Named(new QCheckBox(QStringLiteral("Detailed output"), page), QStringLiteral("cbxDetailedOutput"));
+    m_binder->BindYesNo(detailed, QStringLiteral("DETAILEDOUTPUT"));
+    form->addRow(QString(), detailed);
+    auto* zfoc = Named(new QLineEdit(page), QStringLiteral("edtZFoc"));
+    m_binder->BindEdit(zfoc, QStringLiteral("ZFOC"));
+    form->addRow(QStringLiteral("Depth of target layer (m):"), zfoc);
+    auto* cumulatives = Named(new QCheckBox(QStringLiteral("Print cumulatives"), page), QStringLiteral("cbxPrintCumulatives"));
+    m_binder->BindYesNo(cumulatives, QStringLiteral("PRINTCUMULATIVES"));
+    form->addRow(QString(), cumulatives);
+    auto* summary = Named(new QCheckBox(QStringLiteral("Summary output:"), page), QStringLiteral("cbxSummaryOutput"));
+    summary->setChecked(true);
+    connect(summary, &QCheckBox::clicked, this, [this, summary](bool checked) {
+        if (!checked) {
+            m_ui.ShowInformation(QStringLiteral("Switching off Summary output not possible yet"));
+            summary->setChecked(true);
+        }
+    });
+    form->addRow(QString(), summary);
+    m_editControls << dateFormat << realFormat << printMethod << m_delTimPrn << detailed << zfoc << cumulatives;
+    return page;
+}
+
+QWidget* TfrmMain::BuildHydrelPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("tsHydrel"));
+    auto* form = new QFormLayout(page);
+    auto edit = [&](const char* control, const char* caption, const char* field) {
+        auto* e = Named(new QLineEdit(page), QLatin1String(control));
+        m_binder->BindEdit(e, QLatin1String(field));
+        form->addRow(QLatin1String(caption), e);
+        m_editControls << e;
+        return e;
+    };
+    edit("edtDelTimHdlMin", "Minimum time step (d):", "DELTIMHDLMIN");
+    edit("edtDelTimHdlMax", "Maximum time step (d):", "DELTIMHDLMAX");
+    edit("edtThetaTol", "Tolerance water content (m3 m-3):", "THETATOL");
+    auto* optHyd = Named(new QComboBox(page), QStringLiteral("cbOptHyd"));
+    m_binder->BindLookup(optHyd, QStringLiteral("OPTHYD"), m_dm.Table(QStringLiteral("OptHyds")), QStringLiteral("OPTHYD"));
+    form->addRow(QStringLiteral("Hydrology:"), optHyd);
+    edit("edtGWLTol", "Tolerance groundwater level (m):", "GWLTOL");
+    edit("edtMaxItHdl", "Maximum number of iterations:", "MAXITHDL");
+    auto* hysteresis = Named(new QComboBox(page), QStringLiteral("cbOptHysteresis"));
+    m_binder->BindLookup(hysteresis, QStringLiteral("OPTHYSTERESISCODE"), m_dm.Table(QStringLiteral("OptHysteresisCodes")),
+                         QStringLiteral("OPTHYSTERESISCODE"));
+    form->addRow(QStringLiteral("Hysteresis:"), hysteresis);
+    m_preHeaWetDryMin = edit("edtPreHeaWetDryMin", "Minimum pressure head change (cm):", "PREHEAWETDRYMIN");
+    m_editControls << optHyd << hysteresis;
+    return page;
+}
+
+QWidget* TfrmMain::BuildStatusPage()
+{
+    auto* page = Named(new QWidget, QStringLiteral("tsRunStatus"));
+    auto* form = new QFormLayout(page);
+    auto shown = [&](const char* control, const char* caption, const char* field) {
+        auto* e = Named(new QLineEdit(page), QLatin1String(control));
+        m_binder->BindReadOnly(e, QLatin1String(field));
+        form->addRow(QLatin1String(caption), e);
+    };
+    shown("edtRunID", "RunID:", "RUNID");
+    auto* errors = Named(new QPlainTextEdit(page), QStringLiteral("memModelErrorText"));
+    errors->setReadOnly(true);
+    m_binder->BindMemo(errors, QStringLiteral("MODELERRORTEXT"));
+    form->addRow(QStringLiteral("VELDA error messages:"), errors);
+    shown("edtCreationDate", "Creation date:", "CREATIONDATE");
+    shown("edtModificationDate", "Modification date:", "MODIFICATIONDATE");
+    shown("edtResultsSummary", "Results summary:", "RESULTSSUMMARY");
+    shown("edtResultsDetailed", "Results detailed:", "RESULTSDETAILED");
+    return page;
+}
+
+// ---- events ---------------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstActivation)
+        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::FormActivate()
+{
+    if (!m_dm.Connected()) {
+        Terminate();
+        return;
+    }
+    Guard([this] {
+        const bool first = m_firstActivation;
+        m_firstActivation = false;
+        if (first)
+            m_progress->setText(QStringLiteral("Opening last used project ..."));
+        RefreshData();
+        setWindowTitle(CaptionText());
+        UpdateEnabling();
+        if (first) {
+            RefreshResultStates();
+            m_progress->clear();
+        }
+        if (Runs().IsEmpty())
+            m_ui.ShowInformation(QLatin1String(kNoRunsYet));
+    });
+}
+
+QString TfrmMain::CaptionText() const
+{
+    const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    return Format(QStringLiteral("%s - Database: %s, Project: %s"),
+                  {ProductVersionText(), m_connection.DatabasePathText(),
+                   projects.Active() ? projects.Text(QStringLiteral("DESCRIPTION")) : QString()});
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_calculating) {
+        event->ignore();
+        return;
+    }
+    if (m_ui.Message(TMsgKind::Confirmation, Format(QStringLiteral("Close %s application ?"), {ProductNameText()}),
+                     TButtons::YesNo) != TAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    bool posted = true;
+    GuardedCall([this] { m_dm.PostPendingRun(); },
+                [&](const std::exception& e) {
+                    posted = false;
+                    HandleError(e);
+                });
+    if (posted)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::RefreshData()
+{
+    for (const char* table : kLookupTables) {
+        TDataset& t = m_dm.Table(QLatin1String(table));
+        if (!t.Filter().isEmpty())
+            t.ClearFilter();
+        t.OpenOrRefresh();
+    }
+    TDataset& substances = m_dm.Table(QStringLiteral("Substances"));
+    substances.SetFilter(QStringLiteral("IsParent = ") + QuotedSQL(QStringLiteral("Yes")), true);
+    substances.OpenOrRefresh();
+    TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active()) {
+        projects.Open();
+        TDataset& last = m_dm.Table(QStringLiteral("ProjectLast"));
+        last.OpenOrRefresh();
+        if (!last.IsEmpty())
+            projects.Locate(QStringLiteral("PROJECTID"), last.Value(QStringLiteral("PROJECTID")));
+    } else {
+        projects.Refresh();
+    }
+    Runs().OpenOrRefresh();
+}
+
+void TfrmMain::UpdateEnabling()
+{
+    const QStringList later = {QStringLiteral("btnCopy"), QStringLiteral("btnReports"), QStringLiteral("btnGraphs")};
+    auto setAction = [this](const char* name, bool enabled) {
+        if (QAction* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(enabled);
+    };
+    QPushButton* calculate = findChild<QPushButton*>(QStringLiteral("btnCalculate"));
+    calculate->setEnabled(false);
+    for (const char* name : {"CalculateSelectedRuns1", "InputFile1", "SummaryOutputFile1", "DetailedOutputFile1",
+                             "LogFile1", "ErrorFile1", "DeleteOutputOfSelectedRun1"})
+        setAction(name, false);
+    m_binder->SetEditable(false);
+    const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    TDataset& runs = Runs();
+    if (!projects.Active() || !runs.Active() || m_wizardOpen)
+        return;
+    const bool hasRuns = runs.RowCount() > 0;
+    m_editPanel->setVisible(hasRuns);
+    if (!hasRuns)
+        return;
+    calculate->setEnabled(!m_calculating);
+    setAction("CalculateSelectedRuns1", !m_calculating);
+    setAction("InputFile1", true);
+    setAction("DeleteOutputOfSelectedRun1", true);
+    if (runs.State() != TDatasetState::Insert) {
+        QString directory;
+        GuardedCall([&] { directory = RunDirectory(); }, nullptr);
+        const qint32 runId = qint32(runs.Value(QStringLiteral("RUNID")).toLongLong());
+        setAction("SummaryOutputFile1", runs.Text(QStringLiteral("RESULTSSUMMARY")) == QLatin1String("Available"));
+        setAction("DetailedOutputFile1", runs.Text(QStringLiteral("RESULTSDETAILED")) == QLatin1String("Available"));
+        setAction("LogFile1", !directory.isEmpty() && HasLog(directory, runId));
+        setAction("ErrorFile1", !directory.isEmpty() && HasError(directory, runId));
+    }
+    // Runs made by the standard-scenario wizard are read-only.
+    m_binder->SetEditable(!IsYes(runs.Text(QStringLiteral("ISRESTRICTEDRUN"))));
+    const bool editable = !IsYes(runs.Text(QStringLiteral("ISRESTRICTEDRUN")));
+    m_delTimPrn->setEnabled(editable && runs.Text(QStringLiteral("OPTDELTIMPRNCODE")) == QLatin1String("Other"));
+    m_preHeaWetDryMin->setEnabled(editable && UpperAscii(runs.Text(QStringLiteral("OPTHYSTERESISCODE"))) != QLatin1String("NO"));
+}
+
+void TfrmMain::RefreshResultStates()
+{
+    TDataset& runs = Runs();
+    if (!runs.Active() || runs.IsEmpty())
+        return;
+    const QString directory = RunDirectory();
+    const TBookmark remembered = runs.GetBookmark();
+    for (runs.First(); !runs.Eof(); runs.Next()) {
+        const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
+        const bool summaryGone = runs.Text(QStringLiteral("RESULTSSUMMARY")) == QLatin1String("Available") &&
+                                 !HasSummary(directory, runId);
+        const bool detailedGone = runs.Text(QStringLiteral("RESULTSDETAILED")) == QLatin1String("Available") &&
+                                  !HasDetailed(directory, runId);
+        const bool reportGone = IsYes(runs.Text(QStringLiteral("RESULTSREPORT"))) && !HasReport(directory, runId);
+        if (!summaryGone && !detailedGone && !reportGone)
+            continue;
+        TPromptsOff silent(m_dm);
+        runs.Edit();
+        runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
+        if (summaryGone)
+            runs.SetValue(QStringLiteral("RESULTSSUMMARY"), QStringLiteral("NotAvailable"));
+        if (detailedGone)
+            runs.SetValue(QStringLiteral("RESULTSDETAILED"), QStringLiteral("NotAvailable"));
+        if (reportGone)
+            runs.SetValue(QStringLiteral("RESULTSREPORT"), QStringLiteral("No"));
+        runs.Post();
+    }
+    runs.GotoBookmark(remembered);
+}
+
+void TfrmMain::ToggleSelection()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return;
+    const bool selected = IsYes(runs.Text(QStringLiteral("SELECTEDFOREXECUTION")));
+    TPromptsOff silent(m_dm);
+    runs.Edit();
+    runs.SetValue(QStringLiteral("SELECTEDFOREXECUTION"), selected ? QStringLiteral(" ") : QStringLiteral("Yes"));
+    runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
+    runs.Post();
+    UpdateEnabling();
+}
+
+void TfrmMain::SelectAllRuns(bool select)
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    const TBookmark remembered = runs.GetBookmark();
+    for (runs.First(); !runs.Eof(); runs.Next()) {
+        TPromptsOff silent(m_dm);
+        runs.Edit();
+        runs.SetValue(QStringLiteral("SELECTEDFOREXECUTION"), select ? QStringLiteral("Yes") : QStringLiteral(" "));
+        runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
+        runs.Post();
+    }
+    runs.GotoBookmark(remembered);
+}
+
+void TfrmMain::DeleteOutputOfSelectedRun()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return;
+    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
+    DeleteRunFiles(RunDirectory(), runId);
+    RefreshResultStates();
+    UpdateEnabling();
+    m_ui.ShowInformation(QStringLiteral("Deleted output files for Run : ") + QString::number(runId));
+}
+
+void TfrmMain::OpenDatabaseClick()
+{
+    if (m_ui.Message(TMsgKind::Warning,
+                     QStringLiteral("This is for advanced users only !!\r\rDo you want to continue opening another database ?"),
+                     TButtons::YesNo) != TAnswer::Yes)
+        return;
+    m_dm.CloseTables();
+    if (!m_connection.OpenOtherDatabase()) {
+        Terminate();
+        return;
+    }
+    m_dm.AfterConnect();
+    m_dm.SetRunDirectory(m_connection.RunDirectory());
+    m_firstActivation = true;
+    FormActivate();
+}
+
+void TfrmMain::OpenWebsite(const QString& suffix)
+{
+    const QString site = SingleValue(m_dm.Database(), QStringLiteral("SELECT WEBSITE FROM DBINFO")).toString().trimmed();
+    const QUrl url(site + suffix);
+    // The address comes from the (possibly shared) database: only web addresses are opened.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        throw EKaldaError(QStringLiteral("The database holds no web address to open."));
+    QDesktopServices::openUrl(url);
+}
+
+void TfrmMain::ShowTextFile(const QString& title, const QString& path)
+{
+    const QString text = ReadTextFileWhole(path);
+    auto* viewer = new QDialog(this);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setObjectName(QStringLiteral("frmTextViewer"));
+    viewer->setWindowTitle(title + QStringLiteral(" - ") + path);
+    auto* layout = new QVBoxLayout(viewer);
+    auto* memo = Named(new QPlainTextEdit(viewer), QStringLiteral("memText"));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setFont(QFont(QStringLiteral("Monospace")));
+    memo->setPlainText(text);
+    layout->addWidget(memo);
+    viewer->resize(900, 600);
+    viewer->show();
+}
+
+void TfrmMain::ViewRunFile(const QString& extension)
+{
+    TDataset& runs = Runs();
+    if (runs.IsEmpty())
+        return;
+    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
+    const QString path = FindRunFile(RunDirectory(), runId, extension);
+    if (path.isEmpty())
+        throw EInOutError(QStringLiteral("File \"%1\" does not exist.").arg(RunFileName(runId, extension)));
+    ShowTextFile(ProductVersionText(), path);
+}
+
+void TfrmMain::ViewInputFile()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return;
+    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
+    const QString path = QDir(RunDirectory()).filePath(TInputFile::FileNameFor(runId));
+    TInputFile(runId, path, m_dm.Database(), m_ui, m_clock).Write();
+    ShowTextFile(ProductVersionText(), path);
+}
+
+// ---- calculation ------------------------------------------------------------------------
+
+void TfrmMain::CalculateSelectedRuns1Click()
+{
+    if (m_calculating)
+        return;
+    if (!m_calculator)
+        m_calculator = std::make_unique<TRunCalculator>(m_dm, m_ui, m_clock, *this, RunDirectory(), m_engineFolder);
+    struct TRestore {
+        TfrmMain& window;
+        ~TRestore() { window.UpdateEnabling(); }
+    } restore{*this};
+    m_calculator->CalculateSelectedRuns();
+}
+
+bool TfrmMain::AskMultipleRunOptions(TMultipleRunOptions& options) { return MultipleRunOptionsProvider(options); }
+
+void TfrmMain::ShowRunStatusPage() { m_pages->setCurrentIndex(m_pages->count() - 1); }
+
+void TfrmMain::SetInputEnabled(bool enabled)
+{
+    menuBar()->setEnabled(enabled);
+    m_topPanel->setEnabled(enabled);
+    m_browsePanel->setEnabled(enabled);
+    // The run status page stays readable while the engine runs.
+    for (int i = 0; i < m_pages->count() - 1; ++i)
+        m_pages->widget(i)->setEnabled(enabled);
+    m_pages->tabBar()->setEnabled(enabled);
+}
+
+void TfrmMain::EngineStarting(int index, int count, qint32 runId)
+{
+    m_calculating = true;
+    SetInputEnabled(false);
+    m_progress->setText(QStringLiteral("Calculating run %1 of %2 (RunID %3) ...").arg(index).arg(count).arg(runId));
+}
+
+void TfrmMain::EngineFinished()
+{
+    m_calculating = false;
+    SetInputEnabled(true);
+    m_progress->clear();
+}
+
+void TfrmMain::Beep() { QApplication::beep(); }

@@ -1,0 +1,107 @@
+#pragma once
+// The scenario manager's main window: the runs of the current project, the pages
+// that edit the current run, and the calculation of the selected runs.
+#include "Sleeper.h"
+#include "SlotGuard.h"
+#include "TRunCalculator.h"
+#include "UserInterface.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class DatasetModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QWidget;
+class TConnectSequence;
+class TDataset;
+class TFieldBinder;
+class TdmVelda;
+
+class TfrmMain : public QMainWindow, public ICalculationHost {
+    Q_OBJECT
+public:
+    TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& ui, const IClock& clock,
+             const QString& engineFolder, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The application-wide error handler: database constraint violations become the
+    // messages of the CONSTRAINTS table; everything else shows its own text.
+    void HandleError(const std::exception& error);
+
+    // How the multiple-run options are asked (the dialog by default; tests script it).
+    std::function<bool(TMultipleRunOptions&)> MultipleRunOptionsProvider;
+    // What "terminate the application" does (quits the event loop by default).
+    std::function<void()> Terminate;
+
+    bool Calculating() const;
+
+    // The actions, as the menus and buttons trigger them.
+    void FormActivate();
+    void CalculateSelectedRuns1Click();
+    void ToggleSelection();
+    void SelectAllRuns(bool select);
+    void DeleteOutputOfSelectedRun();
+    void OpenDatabaseClick();
+    void RefreshResultStates();
+    void UpdateEnabling();
+    QString CaptionText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // ICalculationHost
+    bool AskMultipleRunOptions(TMultipleRunOptions& options) override;
+    void ShowRunStatusPage() override;
+    void EngineStarting(int index, int count, qint32 runId) override;
+    void EngineFinished() override;
+    void Beep() override;
+
+    void BuildMenus();
+    void BuildPanels();
+    QWidget* BuildScenarioPage();
+    QWidget* BuildSimulationPage();
+    QWidget* BuildOutputPage();
+    QWidget* BuildHydrelPage();
+    QWidget* BuildStatusPage();
+    void RefreshData();
+    void ShowTextFile(const QString& title, const QString& path);
+    void ViewRunFile(const QString& extension);
+    void ViewInputFile();
+    void OpenWebsite(const QString& suffix);
+    void Guard(const std::function<void()>& work);
+    void SetInputEnabled(bool enabled);
+    QString RunDirectory();
+    TDataset& Runs() const;
+
+    TdmVelda& m_dm;
+    TConnectSequence& m_connection;
+    IUserInterface& m_ui;
+    const IClock& m_clock;
+    QString m_engineFolder;
+    std::unique_ptr<TRunCalculator> m_calculator;
+    bool m_calculating = false;
+    bool m_wizardOpen = false;
+    bool m_firstActivation = true;
+
+    DatasetModel* m_runsModel = nullptr;
+    TFieldBinder* m_binder = nullptr;
+    QTableView* m_grid = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_topPanel = nullptr;
+    QWidget* m_browsePanel = nullptr;
+    QWidget* m_editPanel = nullptr;
+    QLabel* m_progress = nullptr;
+    QLineEdit* m_delTimPrn = nullptr;
+    QLineEdit* m_preHeaWetDryMin = nullptr;
+    QList<QWidget*> m_editControls;
+};
