@@ -258,6 +258,10 @@ void TfrmMain::BuildPanels()
                                    this);
     m_runsModel->SetErrorHandler([this](const EKaldaError& e) { HandleError(e); });
     m_runsModel->AttachView(m_grid);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, 60);
+    m_grid->setColumnWidth(1, 60);
+    m_grid->setColumnWidth(2, 260);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { Guard([this] { ToggleSelection(); }); });
     browse->addWidget(m_grid);
 
@@ -266,7 +270,7 @@ void TfrmMain::BuildPanels()
     nav->setContentsMargins(0, 0, 0, 0);
     auto navButton = [&](const char* name, const char* caption, std::function<void()> work) {
         QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), navigator);
-        b->setMaximumWidth(40);
+        b->setMaximumWidth(64);
         connect(b, &QPushButton::clicked, this, [this, work] {
             Guard(work);
             UpdateEnabling();
@@ -277,13 +281,13 @@ void TfrmMain::BuildPanels()
     navButton("btnLast", ">|", [this] { Runs().Last(); });
     navButton("btnInsert", "+", [this] { Runs().Insert(); });
     navButton("btnDelete", "-", [this] { Runs().Delete(); });
-    navButton("btnPost", "\u2713", [this] {
+    navButton("btnPost", "Post", [this] {
         // The navigator's own post saves without the question.
         TPromptsOff silent(m_dm);
         if (Runs().IsEditing())
             Runs().Post();
     });
-    navButton("btnCancel", "x", [this] {
+    navButton("btnCancel", "Cancel", [this] {
         if (Runs().IsEditing())
             Runs().Cancel();
     });
@@ -303,7 +307,7 @@ void TfrmMain::BuildPanels()
     editLayout->addWidget(m_pages);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
     setCentralWidget(central);
 
     m_progress = Named(new QLabel(this), QStringLiteral("lblProgress"));
