@@ -1,5 +1,6 @@
 #include "SchemaFixture.h"
 
+#include "ApplicationErrorText.h"
 #include "Errors.h"
 
 #include <QDir>
@@ -10,18 +11,9 @@
 
 QString ConstraintNameOf(const QString& errorText)
 {
-    const QString upper = errorText.toUpper();
-    const QString marker = QStringLiteral(" CONSTRAINT ");
-    const int at = upper.indexOf(marker);
-    if (at < 0)
-        return {};
-    const int start = at + marker.size();
-    if (upper.mid(start, 1) == QLatin1String("\"")) {
-        const int end = upper.indexOf(QLatin1Char('"'), start + 1);
-        return end < 0 ? QString() : upper.mid(start + 1, end - start - 1);
-    }
-    const int end = upper.indexOf(QStringLiteral(" ON "), start);
-    return end < 0 ? QString() : upper.mid(start, end - start).trimmed();
+    // Key constraints are named in double quotes, check constraints bare.
+    const bool quoted = errorText.toUpper().contains(QStringLiteral(" CONSTRAINT \""));
+    return ConstraintNameOf(errorText, quoted);
 }
 
 void TScenarioDbTest::OpenCopyOf(const QString& fileName)
