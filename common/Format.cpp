@@ -2,7 +2,9 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -37,32 +39,46 @@ QString FixedFloat(double value, int decimals)
 
 } // namespace
 
+int GeneralFloatChars(double value, int digits, int minExponentDigits, char* out)
+{
+    auto copy = [out](const char* text) {
+        const size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return int(n);
+    };
+    if (std::isnan(value))
+        return copy("NAN");
+    if (std::isinf(value))
+        return copy(value < 0 ? "-INF" : "INF");
+    if (value == 0.0)
+        return copy("0"); // also for negative zero
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    const char* end = res.ptr;
+    const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+    int n = int(e - buf);
+    std::memcpy(out, buf, size_t(n));
+    if (e == end)
+        return n;
+    out[n++] = 'E';
+    const char* exponent = e + 1;
+    if (*exponent == '+' || *exponent == '-') {
+        if (*exponent == '-')
+            out[n++] = '-';
+        ++exponent;
+    }
+    while (exponent < end - 1 && *exponent == '0')
+        ++exponent;
+    for (int i = int(end - exponent); i < minExponentDigits; ++i)
+        out[n++] = '0';
+    std::memcpy(out + n, exponent, size_t(end - exponent));
+    return n + int(end - exponent);
+}
+
 QString GeneralFloat(double value, int digits, int minExponentDigits)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0.0)
-        return QStringLiteral("0"); // also for negative zero
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    std::string text(buf, res.ptr);
-    const auto e = text.find('e');
-    if (e == std::string::npos)
-        return QString::fromStdString(text);
-    std::string mantissa = text.substr(0, e);
-    std::string exponent = text.substr(e + 1);
-    bool negative = false;
-    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-        negative = exponent[0] == '-';
-        exponent.erase(0, 1);
-    }
-    while (exponent.size() > 1 && exponent[0] == '0')
-        exponent.erase(0, 1);
-    while (int(exponent.size()) < minExponentDigits)
-        exponent.insert(exponent.begin(), '0');
-    return QString::fromStdString(mantissa + "E" + (negative ? "-" : "") + exponent);
+    char text[kGeneralFloatBuffer];
+    return QString::fromLatin1(text, GeneralFloatChars(value, digits, minExponentDigits, text));
 }
 
 QString RealText(double value)

@@ -33,6 +33,10 @@ QString Format(const QString& pattern, const std::vector<FormatArg>& args);
 // Shortest general form with at most `digits` significant digits; "E" exponent
 // without "+" or leading zeros (1E-5, 1E15), padded to at least `minExponentDigits`.
 QString GeneralFloat(double value, int digits = 15, int minExponentDigits = 1);
+// The same text written into `out` (at least kGeneralFloatBuffer bytes), for writers
+// of many numbers; returns its length.
+inline constexpr int kGeneralFloatBuffer = 64;
+int GeneralFloatChars(double value, int digits, int minExponentDigits, char* out);
 
 // The general form with ".0" appended when the text reads as a whole 32-bit integer.
 QString RealText(double value);

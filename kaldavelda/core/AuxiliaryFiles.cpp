@@ -49,43 +49,12 @@ void AppendColumn(QByteArray& line, const char* text, int size, int width)
     line.append(text, size);
 }
 
-// The general form of RealFieldRight (15 digits, "E" exponent of at least four
-// digits) written straight into `out`: the weather file holds tens of thousands
-// of values, and going through QString for each of them dominated its writing.
-int WeatherNumber(double value, char* out)
-{
-    if (std::isnan(value) || std::isinf(value) || value == 0.0) {
-        const QByteArray text = GeneralFloat(value, 15, 4).toLatin1();
-        std::memcpy(out, text.constData(), size_t(text.size()));
-        return int(text.size());
-    }
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    const char* end = result.ptr;
-    const char* e = std::find(static_cast<const char*>(buffer), end, 'e');
-    int n = int(e - buffer);
-    std::memcpy(out, buffer, size_t(n));
-    if (e == end)
-        return n;
-    out[n++] = 'E';
-    const char* digits = e + 1;
-    if (*digits == '+' || *digits == '-') {
-        if (*digits == '-')
-            out[n++] = '-';
-        ++digits;
-    }
-    while (digits < end - 1 && *digits == '0')
-        ++digits;
-    for (int i = int(end - digits); i < 4; ++i)
-        out[n++] = '0';
-    std::memcpy(out + n, digits, size_t(end - digits));
-    return n + int(end - digits);
-}
-
 void AppendNumber(QByteArray& line, double value, int width)
 {
-    char text[64];
-    AppendColumn(line, text, WeatherNumber(value, text), width);
+    // RealFieldRight's text, written straight into the line: the weather file holds
+    // tens of thousands of values, and a QString for each dominated its writing.
+    char text[kGeneralFloatBuffer];
+    AppendColumn(line, text, GeneralFloatChars(value, 15, 4, text), width);
 }
 
 void AppendInteger(QByteArray& line, int value, int width)
