@@ -1,5 +1,7 @@
 #include "DatasetModel.h"
 
+#include "TInputContext.h"
+
 #include "Format.h"
 
 #include <QAbstractItemView>
@@ -78,24 +80,7 @@ int DatasetModel::rowCount(const QModelIndex& parent) const
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns.size(); }
 
-QString DatasetModel::DisplayText(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return GeneralFloat(value.toDouble());
-    case QMetaType::QDate:
-        return ShortDateText(value.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime moment = value.toDateTime();
-        return ShortDateText(moment.date()) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("hh:mm:ss"));
-    }
-    default:
-        return value.toString();
-    }
-}
+QString DatasetModel::DisplayText(const QVariant& value) { return ValueAsText(value); }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {

@@ -373,16 +373,22 @@ QWidget* TfrmMain::BuildScenarioPage()
     return page;
 }
 
+QLineEdit* TfrmMain::AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption,
+                             const char* field)
+{
+    auto* e = Named(new QLineEdit(page), QLatin1String(control));
+    m_binder->BindEdit(e, QLatin1String(field));
+    form->addRow(QLatin1String(caption), e);
+    m_editControls << e;
+    return e;
+}
+
 QWidget* TfrmMain::BuildSimulationPage()
 {
     auto* page = Named(new QWidget, QStringLiteral("tsSimulationControl"));
     auto* form = new QFormLayout(page);
     auto edit = [&](const char* control, const char* caption, const char* field) {
-        auto* e = Named(new QLineEdit(page), QLatin1String(control));
-        m_binder->BindEdit(e, QLatin1String(field));
-        form->addRow(QLatin1String(caption), e);
-        m_editControls << e;
-        return e;
+        return AddEdit(page, form, control, caption, field);
     };
     edit("edtAmaSysEnd", "Stop criterion (kg ha-1):", "AMASYSEND");
     auto* repeat = Named(new QCheckBox(QStringLiteral("Repeat hydrology"), page), QStringLiteral("cbxRepeatHydrology"));
@@ -439,11 +445,7 @@ QWidget* TfrmMain::BuildHydrelPage()
     auto* page = Named(new QWidget, QStringLiteral("tsHydrel"));
     auto* form = new QFormLayout(page);
     auto edit = [&](const char* control, const char* caption, const char* field) {
-        auto* e = Named(new QLineEdit(page), QLatin1String(control));
-        m_binder->BindEdit(e, QLatin1String(field));
-        form->addRow(QLatin1String(caption), e);
-        m_editControls << e;
-        return e;
+        return AddEdit(page, form, control, caption, field);
     };
     edit("edtDelTimHdlMin", "Minimum time step (d):", "DELTIMHDLMIN");
     edit("edtDelTimHdlMax", "Maximum time step (d):", "DELTIMHDLMAX");

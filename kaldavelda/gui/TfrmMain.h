@@ -15,6 +15,7 @@ class DatasetModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -73,6 +74,7 @@ private:
     QWidget* BuildOutputPage();
     QWidget* BuildHydrelPage();
     QWidget* BuildStatusPage();
+    QLineEdit* AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption, const char* field);
     void RefreshData();
     void ShowTextFile(const QString& title, const QString& path);
     void ViewRunFile(const QString& extension);
