@@ -41,7 +41,10 @@ TDACRecordSet::TDACRecordSet(TDACDatabase* database, bool biDirectional, const Q
             indexes << defs.IndexOf(upper);
         }
     }
+    m_columnOfField.assign(std::size_t(defs.FieldCount()), -1);
     for (int index : indexes) {
+        if (m_columnOfField[std::size_t(index)] < 0)
+            m_columnOfField[std::size_t(index)] = int(m_selectItems.size());
         const QString name = defs.FieldName(index);
         m_fieldNames << name;
         m_selectItems << (defs.IsExpression(index) ? defs.FieldExpression(index) + QStringLiteral(" AS ") + name
@@ -70,6 +73,7 @@ void TDACRecordSet::Open()
     m_database->OpenQuery(m_generator.SQLStrings(), query);
     // The Firebird driver reports no row count: the first row decides the state.
     m_state = query->next() ? rsOpenRow : rsOpenEmpty;
+    m_record = query->record();
     m_query = std::move(query);
 }
 
@@ -78,6 +82,7 @@ void TDACRecordSet::Close()
     if (m_state == rsClosed)
         throw DacError(Msg("Close", QStringLiteral("Recordset already closed")));
     m_query.reset();
+    m_record.clear();
     m_state = rsClosed;
 }
 
@@ -103,32 +108,45 @@ void TDACRecordSet::AssertActive() const
     DAC_ASSERT(m_state != rsClosed, Msg("AssertActive", QStringLiteral("Error: Recordset not open")));
 }
 
-QVariant TDACRecordSet::Value(const QString& fieldName) const
+void TDACRecordSet::AssertRow(const char* operation) const
 {
     if (m_state == rsClosed)
-        throw DacError(Msg("Value", QStringLiteral("Recordset not open")));
+        throw DacError(Msg(operation, QStringLiteral("Recordset not open")));
     if (m_state == rsOpenEmpty)
-        throw DacError(Msg("Value", QStringLiteral("No records in recordset")));
+        throw DacError(Msg(operation, QStringLiteral("No records in recordset")));
     if (!m_query->isValid())
-        throw DacError(Msg("Value", QStringLiteral("No current record")));
+        throw DacError(Msg(operation, QStringLiteral("No current record")));
+}
+
+int TDACRecordSet::ColumnOf(const QString& fieldName) const
+{
+    AssertRow("Value");
     // Column names are matched without regard to case.
-    const int column = m_query->record().indexOf(fieldName);
+    const int column = m_record.indexOf(fieldName);
     if (column < 0)
         throw DacError(Format(QStringLiteral("%s.%s: Field \"%s\" not found"), {className(), "Value", fieldName}));
-    return m_query->value(column);
+    return column;
 }
 
-QString TDACRecordSet::AsString(const QString& fieldName) const
+int TDACRecordSet::ColumnOfField(int fieldIndex) const
 {
-    AssertActive();
-    const QVariant v = Value(fieldName);
-    return v.isNull() ? QString() : v.toString();
+    AssertRow("Value");
+    const int column = (fieldIndex >= 0 && std::size_t(fieldIndex) < m_columnOfField.size())
+                           ? m_columnOfField[std::size_t(fieldIndex)]
+                           : -1;
+    if (column < 0)
+        throw DacError(Format(QStringLiteral("%s.%s: Field \"%d\" not found"), {className(), "Value", fieldIndex}));
+    return column;
 }
 
-qint32 TDACRecordSet::AsInteger(const QString& fieldName) const
+QVariant TDACRecordSet::Value(const QString& fieldName) const { return m_query->value(ColumnOf(fieldName)); }
+
+QVariant TDACRecordSet::ValueAt(int fieldIndex) const { return m_query->value(ColumnOfField(fieldIndex)); }
+
+QString TDACRecordSet::ToString(const QVariant& v) const { return v.isNull() ? QString() : v.toString(); }
+
+qint32 TDACRecordSet::ToInteger(const QVariant& v, const QString& fieldName) const
 {
-    AssertActive();
-    const QVariant v = Value(fieldName);
     if (v.isNull())
         return DAC_NULL_INTEGER;
     bool ok = false;
@@ -139,10 +157,8 @@ qint32 TDACRecordSet::AsInteger(const QString& fieldName) const
     return qint32(number);
 }
 
-double TDACRecordSet::AsFloat(const QString& fieldName) const
+double TDACRecordSet::ToFloat(const QVariant& v, const QString& fieldName) const
 {
-    AssertActive();
-    const QVariant v = Value(fieldName);
     if (v.isNull())
         return DacNullFloat();
     bool ok = false;
@@ -153,10 +169,8 @@ double TDACRecordSet::AsFloat(const QString& fieldName) const
     return number;
 }
 
-QDateTime TDACRecordSet::AsDateTime(const QString& fieldName) const
+QDateTime TDACRecordSet::ToDateTime(const QVariant& v, const QString& fieldName) const
 {
-    AssertActive();
-    const QVariant v = Value(fieldName);
     if (v.isNull())
         return QDateTime();
     if (v.metaType().id() == QMetaType::QString) {
@@ -173,11 +187,39 @@ QDateTime TDACRecordSet::AsDateTime(const QString& fieldName) const
     return v.toDateTime();
 }
 
+bool TDACRecordSet::ToBoolean(const QVariant& v) const
+{
+    return m_database->StrToBoolean(v.isNull() ? QString() : v.toString());
+}
+
+QString TDACRecordSet::AsString(const QString& fieldName) const
+{
+    AssertActive();
+    return ToString(Value(fieldName));
+}
+
+qint32 TDACRecordSet::AsInteger(const QString& fieldName) const
+{
+    AssertActive();
+    return ToInteger(Value(fieldName), fieldName);
+}
+
+double TDACRecordSet::AsFloat(const QString& fieldName) const
+{
+    AssertActive();
+    return ToFloat(Value(fieldName), fieldName);
+}
+
+QDateTime TDACRecordSet::AsDateTime(const QString& fieldName) const
+{
+    AssertActive();
+    return ToDateTime(Value(fieldName), fieldName);
+}
+
 bool TDACRecordSet::AsBoolean(const QString& fieldName) const
 {
     AssertActive();
-    const QVariant v = Value(fieldName);
-    return m_database->StrToBoolean(v.isNull() ? QString() : v.toString());
+    return ToBoolean(Value(fieldName));
 }
 
 DacValue TDACRecordSet::AsValue(const QString& fieldName) const
@@ -190,4 +232,18 @@ DacValue TDACRecordSet::AsValue(const QString& fieldName) const
     case DacType::Boolean: return AsBoolean(fieldName);
     }
     return AsString(fieldName);
+}
+
+DacValue TDACRecordSet::AsValueAt(int fieldIndex) const
+{
+    AssertActive();
+    const QVariant v = ValueAt(fieldIndex);
+    switch (m_defs.FieldType(fieldIndex)) {
+    case DacType::Text: return ToString(v);
+    case DacType::Integer: return ToInteger(v, m_defs.FieldName(fieldIndex));
+    case DacType::Float: return ToFloat(v, m_defs.FieldName(fieldIndex));
+    case DacType::DateTime: return ToDateTime(v, m_defs.FieldName(fieldIndex));
+    case DacType::Boolean: return ToBoolean(v);
+    }
+    return ToString(v);
 }

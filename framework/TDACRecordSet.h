@@ -5,10 +5,12 @@
 #include "TDACSQLGenerator.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class TDACDatabase;
 class TDACRecordSetDefs;
@@ -48,6 +50,10 @@ public:
     bool AsBoolean(const QString& fieldName) const;
     // The reader the definition's type of the field calls for.
     DacValue AsValue(const QString& fieldName) const;
+    // The same by the field's index in the definition, without looking names up:
+    // for reading whole rows. The field must be among the selected ones.
+    QVariant ValueAt(int fieldIndex) const;
+    DacValue AsValueAt(int fieldIndex) const;
 
     void FilterAdd(const QString& format, const TDACFilterArgs& args) { m_generator.FilterAdd(format, args); }
     void FilterClear() { m_generator.FilterClear(); }
@@ -62,10 +68,25 @@ public:
 
 private:
     QString Msg(const char* operation, const QString& text) const;
+    // The query column of a name, or of a definition index; asserts a current row.
+    int ColumnOf(const QString& fieldName) const;
+    int ColumnOfField(int fieldIndex) const;
+    void AssertRow(const char* operation) const;
+    // The conversions of the typed readers, for a value already fetched.
+    QString ToString(const QVariant& v) const;
+    qint32 ToInteger(const QVariant& v, const QString& fieldName) const;
+    double ToFloat(const QVariant& v, const QString& fieldName) const;
+    QDateTime ToDateTime(const QVariant& v, const QString& fieldName) const;
+    bool ToBoolean(const QVariant& v) const;
 
     QString m_className;
     TDACRecordSetState m_state = rsClosed;
     std::unique_ptr<QSqlQuery> m_query;
+    // The result's columns, taken once per Open: QSqlQuery::record() builds every
+    // field anew on each call, which made reading a wide row quadratic.
+    QSqlRecord m_record;
+    // Definition index -> query column (-1 when the field is not selected).
+    std::vector<int> m_columnOfField;
     QStringList m_fieldNames;
     QStringList m_selectItems;
     TDACSQLGenerator m_generator;

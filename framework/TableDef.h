@@ -162,7 +162,7 @@ public:
     }
 
     // The value of a column of the current row, converted by its declared type.
-    DacValue read(int col) const { return AsValue(TrsdT<T>::Name(col)); }
+    DacValue read(int col) const { return AsValueAt(col); }
 
     template <int C>
     DacFieldType<T, C> get() const
