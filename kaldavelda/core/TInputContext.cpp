@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "ScenarioDatabase.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -50,18 +51,26 @@ static QString KeyLiteral(const QVariant& key)
 QVariant TInputContext::LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
                                     const QString& valueColumn) const
 {
-    const QString sql = QStringLiteral("Select ") + valueColumn + QStringLiteral(" from ") + table +
-                        QStringLiteral("\nwhere ") + keyColumn + QStringLiteral(" = ") + KeyLiteral(key);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        const QSqlError error = query.lastError();
-        throw EDatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
-                             error.databaseText(), error.nativeErrorCode());
+    const QString literal = KeyLiteral(key);
+    const QString cacheKey = UpperAscii(table) + QLatin1Char('\x1f') + UpperAscii(keyColumn) + QLatin1Char('\x1f') + literal;
+    auto cached = m_rows.find(cacheKey);
+    if (cached == m_rows.end()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("Select * from ") + table + QStringLiteral("\nwhere ") + keyColumn +
+                        QStringLiteral(" = ") + literal))
+            ThrowQueryError(query);
+        TCachedRow row;
+        row.found = query.next();
+        row.record = query.record();
+        cached = m_rows.insert(cacheKey, row);
     }
-    if (!query.next())
+    const int index = cached->record.indexOf(valueColumn);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Column unknown - %1 in table %2").arg(valueColumn.toUpper(), table));
+    if (!cached->found)
         return {};
-    return query.value(0);
+    return cached->record.value(index);
 }
 
 static QString Where(const QString& table, const QString& keyColumn, const QVariant& key, const QString& valueColumn)

@@ -10,7 +10,9 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,6 +70,14 @@ public:
     const QStringList& Problems() const { return m_problems; }
 
 private:
+    // Rows already read by the single-value lookups, per table, key column and key:
+    // a file asks the same row for many columns, and every statement the engine has
+    // to prepare costs more than reading the row.
+    struct TCachedRow {
+        QSqlRecord record; // the columns, with the row's values when there is one
+        bool found = false;
+    };
+    mutable QHash<QString, TCachedRow> m_rows;
     QSqlDatabase m_db;
     IUserInterface& m_ui;
     QString m_directory;

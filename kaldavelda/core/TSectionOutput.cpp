@@ -3,6 +3,8 @@
 #include "Format.h"
 #include "SectionHelpers.h"
 
+#include <QHash>
+
 void TSectionOutput::WriteBody(QStringList& lines, int runId)
 {
     TInputContext& c = Context();
@@ -54,16 +56,24 @@ void TSectionOutput::WriteBody(QStringList& lines, int runId)
         lines << QStringLiteral("None OutputDepths");
     }
 
+    // The dictionary's spellings, read once: one query per print variable cost more
+    // than the rest of the section together.
+    QHash<QString, QString> spellings;
+    const bool dictionaryRead =
+        c.OpenList(query, {QStringLiteral("SELECT VARIABLENAME"), QStringLiteral("FROM RUNPRINTVARIABLESDICTIONARY")});
+    if (dictionaryRead)
+        for (; query.isValid(); query.next()) {
+            const QString name = RowText(query, QStringLiteral("VARIABLENAME"));
+            spellings.insert(UpperAscii(name), name);
+        }
     const QSqlRecord& record = options.Record();
     for (int i = 1; i < record.count(); ++i) {
         const QString column = record.fieldName(i);
         const QString value = PadRight(options.Text(column), KeyColumn);
         QString name;
-        if (c.OpenList(query, {QStringLiteral("SELECT VARIABLENAME"), QStringLiteral("FROM RUNPRINTVARIABLESDICTIONARY"),
-                               QStringLiteral("WHERE UPPER(VARIABLENAME)=") + QuotedSQL(UpperAscii(column))})) {
-            if (query.isValid())
-                name = RowText(query, QStringLiteral("VARIABLENAME"));
-            else
+        if (dictionaryRead) {
+            name = spellings.value(UpperAscii(column));
+            if (name.isEmpty())
                 // "print_" without a name would be read as some other key or not at all.
                 c.MarkIncomplete(QStringLiteral("the output variable %1 is not in the dictionary").arg(column));
         }
