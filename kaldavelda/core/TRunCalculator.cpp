@@ -18,16 +18,6 @@ const char kListingNotComplete[] = "< Listing not complete, see the HYDREL log f
 
 bool IsSelected(const QVariant& value) { return UpperAscii(value.toString().trimmed()) == QLatin1String("YES"); }
 
-// Sets a flag for the lifetime of the object; also cleared when the engine call fails.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~TFlagGuard() { m_flag = false; }
-
-private:
-    bool& m_flag;
-};
-
 // The host's disabled state lasts exactly as long as the engine runs.
 class TEngineScope {
 public:
@@ -163,11 +153,8 @@ void TRunCalculator::CalculateCurrentRun(int index, int count, const TMultipleRu
 
     TEngineRunResult result;
     {
-        TFlagGuard calculating(m_calculating);
         TEngineScope scope(m_host, index, count, runId);
         TEngineRunner runner(m_ui, m_engineFolder, m_runDirectory);
-        if (m_inputSwitch)
-            runner.SetInputSwitch(m_inputSwitch);
         result = runner.RunEngine(inputName, options.windowType);
     }
 

@@ -47,11 +47,6 @@ public:
     TRunCalculator(TdmVelda& dm, IUserInterface& ui, const IClock& clock, ICalculationHost& host,
                    const QString& runDirectory, const QString& engineFolder);
 
-    // Lets the window switch its input off while the engine runs.
-    void SetInputSwitch(TProcessRunner::TInputSwitch inputSwitch) { m_inputSwitch = std::move(inputSwitch); }
-    // Whether an engine is running now (the window refuses to close meanwhile).
-    bool Calculating() const { return m_calculating; }
-
     // The selected runs of the runs table's current project.
     void CalculateSelectedRuns();
     // These runs of the current project, whether selected or not (for scripts).
@@ -75,6 +70,4 @@ private:
     ICalculationHost& m_host;
     QString m_runDirectory;
     QString m_engineFolder;
-    TProcessRunner::TInputSwitch m_inputSwitch;
-    bool m_calculating = false;
 };

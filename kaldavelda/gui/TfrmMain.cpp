@@ -761,13 +761,13 @@ void TfrmMain::CalculateSelectedRuns1Click()
 {
     if (m_calculating)
         return;
-    if (!m_calculator)
-        m_calculator = std::make_unique<TRunCalculator>(m_dm, m_ui, m_clock, *this, RunDirectory(), m_engineFolder);
+    // Made per calculation: "Open database" may have changed the run directory.
+    TRunCalculator calculator(m_dm, m_ui, m_clock, *this, RunDirectory(), m_engineFolder);
     struct TRestore {
         TfrmMain& window;
         ~TRestore() { window.UpdateEnabling(); }
     } restore{*this};
-    m_calculator->CalculateSelectedRuns();
+    calculator.CalculateSelectedRuns();
 }
 
 bool TfrmMain::AskMultipleRunOptions(TMultipleRunOptions& options) { return MultipleRunOptionsProvider(options); }

@@ -90,7 +90,6 @@ private:
     IUserInterface& m_ui;
     const IClock& m_clock;
     QString m_engineFolder;
-    std::unique_ptr<TRunCalculator> m_calculator;
     bool m_calculating = false;
     bool m_wizardOpen = false;
     bool m_firstActivation = true;
