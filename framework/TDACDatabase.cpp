@@ -12,6 +12,16 @@
 
 namespace {
 
+std::atomic<quint64> g_writeGeneration{1};
+
+void BumpWriteGeneration() { ++g_writeGeneration; }
+
+} // namespace
+
+quint64 TDACDatabase::WriteGeneration() { return g_writeGeneration.load(); }
+
+namespace {
+
 IUserInterface& DefaultUserInterface()
 {
     // Messages to standard error, no windows: safe in a host without a QApplication.
@@ -141,12 +151,14 @@ void TDACDatabase::Connect(uint8_t dbType, const QString& path, const QString& u
 
 void TDACDatabase::OpenConnection()
 {
+    BumpWriteGeneration();
     if (!m_db.open())
         ThrowSqlError(m_db.lastError());
 }
 
 void TDACDatabase::CloseConnection()
 {
+    BumpWriteGeneration();
     if (m_db.isValid() && m_db.isOpen())
         m_db.close();
     m_inTransaction = false;
@@ -187,6 +199,7 @@ void TDACDatabase::ExecSQL(const QString& sql)
 {
     CheckConnectStatus(true);
     Monitor(sql);
+    BumpWriteGeneration();
     QSqlQuery query(m_db);
     if (!query.exec(sql))
         ThrowSqlError(query.lastError());
@@ -222,6 +235,8 @@ void TDACDatabase::OpenQuery(const QStringList* sqlList, std::unique_ptr<QSqlQue
         *query = QSqlQuery(m_db);
     query->setForwardOnly(true);
     Monitor(sql);
+    if (!sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        BumpWriteGeneration();
     if (!query->exec(sql))
         ThrowSqlError(query->lastError());
 }
@@ -242,6 +257,7 @@ void TDACDatabase::Commit()
     CheckConnectStatus(true);
     if (!m_inTransaction)
         throw DacError(Msg("Commit", QStringLiteral("Not within transaction.")));
+    BumpWriteGeneration();
     if (!m_db.commit())
         ThrowSqlError(m_db.lastError());
     m_inTransaction = false;
@@ -252,6 +268,7 @@ void TDACDatabase::Rollback()
     CheckConnectStatus(true);
     if (!m_inTransaction)
         throw DacError(Msg("Rollback", QStringLiteral("Not within transaction.")));
+    BumpWriteGeneration();
     m_inTransaction = false;
     if (!m_db.rollback())
         ThrowSqlError(m_db.lastError());

@@ -110,6 +110,12 @@ public:
     // Whether a table or view of that name exists (letter case ignored).
     bool TableExists(const QString& name) const;
 
+    // Changes whenever a database of the process may have changed: a statement
+    // through ExecSQL (every write of the framework goes there), a statement other
+    // than a SELECT through OpenQuery, a commit, a rollback, a connect or a
+    // disconnect. Caches of database contents compare it to know they are stale.
+    static quint64 WriteGeneration();
+
 private:
     QString Msg(const char* operation, const QString& text) const;
     const TDACDialect& Dialect() const;
