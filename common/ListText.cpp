@@ -20,18 +20,26 @@ QString ListTextJoin(const QStringList& items, QChar separator)
 {
     if (items.size() == 1 && items.first().isEmpty())
         return QStringLiteral("\"\"");
+    qsizetype size = items.size();
+    for (const QString& item : items)
+        size += item.size() + 2;
     QString text;
+    text.reserve(size);
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
             text += separator;
         const QString& item = items[i];
-        if (NeedsQuotes(item, separator)) {
-            QString inner = item;
-            inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            text += QLatin1Char('"') + inner + QLatin1Char('"');
-        } else {
+        if (!NeedsQuotes(item, separator)) {
             text += item;
+            continue;
         }
+        text += QLatin1Char('"');
+        for (QChar c : item) {
+            if (c == QLatin1Char('"'))
+                text += QLatin1Char('"');
+            text += c;
+        }
+        text += QLatin1Char('"');
     }
     return text;
 }

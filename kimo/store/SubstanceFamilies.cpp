@@ -327,24 +327,29 @@ void TdciSubstances::UpdateLastModified()
         set<S::LastModified>(KimoNow());
 }
 
-bool TdciSubstances::IsRelevant(int column) const
+bool TdciSubstances::IsRelevantIn(const Values& row, int column)
 {
+    // A null option is the null integer and matches no option value.
+    const auto option = [&row](int col) { return std::get<qint32>(row[std::size_t(col)]); };
+    const auto flag = [&row](int col) { return std::get<bool>(row[std::size_t(col)]); };
     switch (column) {
-    case S::CntLiqTraRef: return !get<S::OptCntLiqTraRef>();
-    case S::DT50TraBip: return get<S::OptTraBip>();
-    case S::KsorEql: return get<S::OptCofFreCode>() == 1;
+    case S::CntLiqTraRef: return !flag(S::OptCntLiqTraRef);
+    case S::DT50TraBip: return flag(S::OptTraBip);
+    case S::KsorEql: return option(S::OptCofFreCode) == 1;
     case S::KomEqlAcid:
     case S::KomEqlBase:
     case S::PhCorrection:
-    case S::PKA: return get<S::OptCofFreCode>() == 2;
-    case S::KomEql: return get<S::OptCofFreCode>() == 3;
-    case S::DT50DspCrp: return get<S::OptDspCrp>() == 1;
+    case S::PKA: return option(S::OptCofFreCode) == 2;
+    case S::KomEql: return option(S::OptCofFreCode) == 3;
+    case S::DT50DspCrp: return option(S::OptDspCrp) == 1;
     case S::DT50PenCrp:
-    case S::DT50TraCrp: return get<S::OptDspCrp>() == 2 || get<S::OptDspCrp>() == 3;
-    case S::DT50VolCrp: return get<S::OptDspCrp>() == 2;
+    case S::DT50TraCrp: return option(S::OptDspCrp) == 2 || option(S::OptDspCrp) == 3;
+    case S::DT50VolCrp: return option(S::OptDspCrp) == 2;
     default: return true;
     }
 }
+
+bool TdciSubstances::IsRelevant(int column) const { return IsRelevantIn(Row(), column); }
 
 bool TdciSubstances::IsRelevant(const QString& attributeName) const
 {

@@ -54,6 +54,14 @@ public:
     // substance's current options.
     bool IsRelevant(const QString& attributeName) const;
     bool IsRelevant(int column) const;
+    // The same rule on a row of values in column order.
+    static bool IsRelevantIn(const Values& row, int column);
+    // The current values in column order.
+    const Values& Row() const
+    {
+        CheckItemStateForRead();
+        return CurrentValues();
+    }
 
 protected:
     Values NewValues() override;

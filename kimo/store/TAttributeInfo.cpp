@@ -21,6 +21,9 @@ TAttributeInfo::TAttributeInfo()
         m_attributeIndexByName.insert(UpperAscii(attribute->get<A::Name>().trimmed()), i);
         m_attributeIndexByID.insert(attribute->get<A::AttributeId>(), i);
     }
+    for (int col = 0; col < SubstancesTable::ColCount; ++col)
+        m_columnAttributeIDs[std::size_t(col)] =
+            col < KIMO_FIXED_SUBSTANCE_COLUMNS ? -1 : AttributeIDByName(TdciSubstances::ColumnName(col));
     for (int i = 0; i < m_perModel.Count(); ++i) {
         const TdciAttributesPerModel* row = m_perModel.ItemAt(i);
         m_perModelRows.insert({row->get<APM::ModelVersionId>(), row->get<APM::AttributeId>()},
@@ -44,6 +47,7 @@ void TAttributeInfo::ClearSelection()
     m_selectedVersions.clear();
     m_selectedCaptions.clear();
     m_requiredIDs.clear();
+    m_requiredColumns.fill(false);
 }
 
 void TAttributeInfo::Select(const TdciModelVersions& version)
@@ -56,6 +60,8 @@ void TAttributeInfo::Select(const TdciModelVersions& version)
     for (auto it = m_perModelRows.cbegin(); it != m_perModelRows.cend(); ++it)
         if (it.key().first == id)
             m_requiredIDs.insert(it.key().second);
+    for (int col = KIMO_FIXED_SUBSTANCE_COLUMNS; col < SubstancesTable::ColCount; ++col)
+        m_requiredColumns[std::size_t(col)] = m_requiredIDs.contains(m_columnAttributeIDs[std::size_t(col)]);
 }
 
 bool TAttributeInfo::SetModelVersion(const QString& modelCode, qint32 version, bool raise)
@@ -208,6 +214,14 @@ QString TAttributeInfo::RequiredForText(const QString& name) const
             text += QStringLiteral(" and higher");
     }
     return text;
+}
+
+const TAttributeInfo::TColumnFlags& TAttributeInfo::RequiredColumns() const
+{
+    for (int col = KIMO_FIXED_SUBSTANCE_COLUMNS; col < SubstancesTable::ColCount; ++col)
+        if (m_columnAttributeIDs[std::size_t(col)] < 0)
+            RequireAttribute(TdciSubstances::ColumnName(col));
+    return m_requiredColumns;
 }
 
 bool TAttributeInfo::IsFixedInfoName(const QString& name)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class TAttributeInfo : public TSingleton<TAttributeInfo> {
     friend class TSingleton<TAttributeInfo>;
 
@@ -65,6 +67,10 @@ public:
     QString RequiredForText(const QString& name) const;
     // The six fixed columns and the three flag names of an info list.
     static bool IsFixedInfoName(const QString& name);
+    // IsRequired for every column of SUBSTANCES at once (false for the fixed
+    // columns), kept in step with the selection: info lists ask it per substance.
+    using TColumnFlags = std::array<bool, SubstancesTable::ColCount>;
+    const TColumnFlags& RequiredColumns() const;
 
     // The label of range-check messages: the caption, or "caption (description)"
     // when the description says something else.
@@ -104,4 +110,7 @@ private:
     QStringList m_selectedCaptions;
     // Attributes required by the selection, kept in step with it.
     QSet<qint32> m_requiredIDs;
+    // The attribute of each SUBSTANCES column (-1: fixed column or no such attribute).
+    std::array<qint32, SubstancesTable::ColCount> m_columnAttributeIDs{};
+    TColumnFlags m_requiredColumns{};
 };

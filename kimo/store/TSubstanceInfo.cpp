@@ -8,7 +8,13 @@
 #include "TDACDatabaseConnection.h"
 #include "TOptionCodeLists.h"
 
+#include <QHash>
+
+#include <cstring>
+
+#include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,19 +24,27 @@ using A = AttributesTable;
 
 QString InfoFloatText(double value, QChar separator)
 {
-    QString text = GeneralFloat(value);
-    text.replace(QLatin1Char('.'), separator);
-    if (!text.contains(separator)) {
-        const qsizetype exponent = text.indexOf(QLatin1Char('E'));
-        if (exponent < 0)
-            text += separator;
-        else
-            text.insert(exponent, separator);
+    // Built in bytes: hosts ask for thousands of these in a row.
+    char text[kGeneralFloatBuffer + 1];
+    int n = GeneralFloatChars(value, 15, 1, text);
+    if (!std::memchr(text, '.', std::size_t(n))) {
+        const char* exponent = static_cast<const char*>(std::memchr(text, 'E', std::size_t(n)));
+        const int at = exponent ? int(exponent - text) : n;
+        std::memmove(text + at + 1, text + at, std::size_t(n - at));
+        text[at] = '.';
+        ++n;
     }
-    return text;
+    QString result = QString::fromLatin1(text, n);
+    if (separator != QLatin1Char('.'))
+        result.replace(QLatin1Char('.'), separator);
+    return result;
 }
 
 namespace {
+
+using Row = TSubstanceInfo::Row;
+using TLink = TSubstanceInfo::TLink;
+using TSource = TSubstanceInfo::TSource;
 
 // The messages of the host's questions name the server, whose operations they are.
 QString ServerMessage(const char* operation, const QString& text)
@@ -43,19 +57,153 @@ void AssertGUID(const QString& guid, const char* operation)
     DAC_ASSERT(!guid.trimmed().isEmpty(), ServerMessage(operation, QStringLiteral("GUID cannot be empty")));
 }
 
-// The substance of a GUID in a list of its own, as its current item; null when
-// the GUID is unknown, or the locate error with `raise`.
-std::unique_ptr<TdcSubstances> OpenSubstance(const QString& guid, bool raise)
+// What the substance list says about a GUID it does not hold.
+[[noreturn]] void RaiseUnknown(const QString& guid)
 {
-    auto list = std::make_unique<TdcSubstances>();
-    list->FilterAdd(QStringLiteral("SUBSTANCEGUID=%s"), {SQLTextArg(guid)});
-    list->Open();
-    if (!list->LocateByItemID(guid, raise))
-        return nullptr;
-    return list;
+    throw DacError(DacObjectMessage(TdcSubstances().className(), QStringLiteral("LocateByItemID"),
+                                    Format(QStringLiteral("Could not locate ItemID=\"%s\""), {guid})));
 }
 
 QString AttributeName(int column) { return QString::fromLatin1(S::fields[std::size_t(column)].spelling); }
+
+TDACDatabase& ConnectionDatabase() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
+
+TLink ReadLink(const TrsMetabolites& recordSet)
+{
+    return TLink{recordSet.get<M::MetaboliteId>(), recordSet.get<M::MetaboliteGuid>(),
+                 recordSet.get<M::CompartmentId>(), recordSet.get<M::FraPrtDau>()};
+}
+
+const QList<TLink>& NoLinks()
+{
+    static const QList<TLink> none;
+    return none;
+}
+
+// Reads what a question needs, each substance and each parent's links once.
+class TDirectSource : public TSource {
+public:
+    explicit TDirectSource(TDACDatabase& database) : m_database(database) {}
+
+    const Row* Substance(const QString& guid) override
+    {
+        auto it = m_rows.find(guid);
+        if (it == m_rows.end()) {
+            std::optional<Row> row;
+            TrsSubstances recordSet(&m_database);
+            recordSet.FilterAdd(QStringLiteral("SUBSTANCEGUID=%s"), {SQLTextArg(guid)});
+            recordSet.Open();
+            if (!recordSet.Eof())
+                row = recordSet.readAll();
+            recordSet.Close();
+            it = m_rows.emplace(guid, std::move(row)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+    const QList<TLink>& Links(const QString& parent) override
+    {
+        auto it = m_links.find(parent);
+        if (it == m_links.end()) {
+            QList<TLink> links;
+            TrsMetabolites recordSet(&m_database);
+            recordSet.FilterAdd(QStringLiteral("PARENTGUID=%s"), {SQLTextArg(parent)});
+            recordSet.OrderByAdd(TrsdMetabolites::Name(M::MetaboliteId));
+            recordSet.Open();
+            while (!recordSet.Eof()) {
+                links << ReadLink(recordSet);
+                recordSet.Next();
+            }
+            recordSet.Close();
+            it = m_links.emplace(parent, std::move(links)).first;
+        }
+        return it->second;
+    }
+
+private:
+    TDACDatabase& m_database;
+    std::map<QString, std::optional<Row>> m_rows;
+    std::map<QString, QList<TLink>> m_links;
+};
+
+// Every substance and every link, read with two statements.
+class TSnapshotSource : public TSource {
+public:
+    explicit TSnapshotSource(TDACDatabase& database)
+    {
+        TrsSubstances substances(&database);
+        substances.Open();
+        while (!substances.Eof()) {
+            m_rows.push_back(substances.readAll());
+            m_index.insert(std::get<QString>(m_rows.back()[S::SubstanceGuid]), int(m_rows.size()) - 1);
+            substances.Next();
+        }
+        substances.Close();
+
+        TrsMetabolites links(&database);
+        links.OrderByAdd(TrsdMetabolites::Name(M::MetaboliteId));
+        links.Open();
+        while (!links.Eof()) {
+            m_links[links.get<M::ParentGuid>()] << ReadLink(links);
+            links.Next();
+        }
+        links.Close();
+    }
+
+    const Row* Substance(const QString& guid) override
+    {
+        const int index = m_index.value(guid, -1);
+        return index < 0 ? nullptr : &m_rows[std::size_t(index)];
+    }
+
+    const QList<TLink>& Links(const QString& parent) override
+    {
+        const auto it = m_links.constFind(parent);
+        return it == m_links.cend() ? NoLinks() : it.value();
+    }
+
+private:
+    std::vector<Row> m_rows;
+    QHash<QString, int> m_index;
+    QHash<QString, QList<TLink>> m_links;
+};
+
+// The process-wide choice between reading per question and the snapshot. The
+// plug-in runs on one thread, so no lock is needed.
+struct TStoreCache {
+    // A question read from the database costs about as much as reading a few
+    // hundred substances at once, so a short run of questions decides it.
+    int snapshotAfter = 8;
+    quint64 generation = 0;
+    const TDACDatabase* database = nullptr;
+    int questions = 0;
+    std::shared_ptr<TSnapshotSource> snapshot;
+};
+
+TStoreCache& Cache()
+{
+    static TStoreCache cache;
+    return cache;
+}
+
+// The source for one question.
+std::shared_ptr<TSource> SourceForQuestion()
+{
+    TStoreCache& cache = Cache();
+    TDACDatabase& database = ConnectionDatabase();
+    const quint64 generation = TDACDatabase::WriteGeneration();
+    if (cache.generation != generation || cache.database != &database) {
+        cache.generation = generation;
+        cache.database = &database;
+        cache.questions = 0;
+        cache.snapshot.reset();
+    }
+    if (!cache.snapshot && cache.snapshotAfter >= 0 && cache.questions++ >= cache.snapshotAfter)
+        cache.snapshot = std::make_shared<TSnapshotSource>(database);
+    if (cache.snapshot)
+        return cache.snapshot;
+    return std::make_shared<TDirectSource>(database);
+}
 
 // The attributes an OptCofFreCode value switches on.
 QStringList SorptionOptionAttributes(const QString& code)
@@ -85,6 +233,21 @@ TSubstanceInfo::TSubstanceInfo(const TAttributeInfo& attributeInfo, QChar decima
 {
 }
 
+void TSubstanceInfo::SetSnapshotAfter(int questions)
+{
+    Cache().snapshotAfter = questions;
+    Cache().snapshot.reset();
+    Cache().questions = 0;
+}
+
+int TSubstanceInfo::SnapshotAfter() { return Cache().snapshotAfter; }
+
+bool TSubstanceInfo::SnapshotInUse()
+{
+    const TStoreCache& cache = Cache();
+    return cache.snapshot && cache.generation == TDACDatabase::WriteGeneration();
+}
+
 const TAttributeInfo& TSubstanceInfo::Info() const
 {
     return m_info ? *m_info : TAttributeInfo::GetSingleton();
@@ -92,9 +255,9 @@ const TAttributeInfo& TSubstanceInfo::Info() const
 
 // --- value texts and the counted attributes -----------------------------------------------
 
-QString TSubstanceInfo::ValueText(const TdciSubstances& substance, int column) const
+QString TSubstanceInfo::ValueText(const Row& row, int column) const
 {
-    const DacValue value = substance.value(column);
+    const DacValue& value = row[std::size_t(column)];
     if (const auto* text = std::get_if<QString>(&value))
         return *text;
     if (const auto* integer = std::get_if<qint32>(&value))
@@ -106,85 +269,138 @@ QString TSubstanceInfo::ValueText(const TdciSubstances& substance, int column) c
     return YesNoText(std::get<bool>(value));
 }
 
-TSubstanceInfo::ColumnFlags TSubstanceInfo::RequiredColumns() const
+TSubstanceInfo::ColumnFlags TSubstanceInfo::RequiredColumns() const { return Info().RequiredColumns(); }
+
+bool TSubstanceInfo::IsCounted(const Row& row, int column, const ColumnFlags& required) const
 {
-    ColumnFlags required{};
-    const TAttributeInfo& info = Info();
-    if (!info.AnySelected())
-        return required;
-    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
-        required[std::size_t(column)] = info.IsRequired(AttributeName(column));
-    return required;
+    return required[std::size_t(column)] && TdciSubstances::IsRelevantIn(row, column);
 }
 
-bool TSubstanceInfo::IsCounted(const TdciSubstances& substance, int column, const ColumnFlags& required) const
+bool TSubstanceInfo::IsComplete(const Row& row, const ColumnFlags& required) const
 {
-    return required[std::size_t(column)] && substance.IsRelevant(column);
+    // The same as asking whether the value text is blank, without writing it.
+    const auto blank = [](const DacValue& value) {
+        if (const auto* text = std::get_if<QString>(&value))
+            return text->trimmed().isEmpty();
+        if (const auto* integer = std::get_if<qint32>(&value))
+            return IsNullInteger(*integer);
+        if (const auto* number = std::get_if<double>(&value))
+            return IsNullFloat(*number);
+        if (const auto* stamp = std::get_if<QDateTime>(&value))
+            return IsNullDateTime(*stamp);
+        return false;
+    };
+    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
+        if (IsCounted(row, column, required) && blank(row[std::size_t(column)]))
+            return false;
+    return true;
+}
+
+QString TSubstanceInfo::ChecksumText(const Row& row, const ColumnFlags& required) const
+{
+    QStringList values;
+    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
+        if (IsCounted(row, column, required))
+            values << ValueText(row, column);
+    if (values.isEmpty())
+        return {};
+    return ListTextJoin(values, QLatin1Char(','));
+}
+
+QString TSubstanceInfo::Checksum(const Row& row, const ColumnFlags& required) const
+{
+    const QString text = ChecksumText(row, required);
+    return text.isEmpty() ? QString() : CalcCRC32FromString(text);
+}
+
+QStringList TSubstanceInfo::InfoList(TSource& source, const Row& row, bool requiredOnly,
+                                     const ColumnFlags& required) const
+{
+    QStringList items;
+    items.reserve(S::ColCount + 3);
+    const auto item = [](const QString& name, const QString& value) { return name + QLatin1Char('=') + value; };
+    for (int column = 0; column < KIMO_FIXED_SUBSTANCE_COLUMNS; ++column)
+        items << item(TrsdSubstances::Name(column), ValueText(row, column));
+    // The counted texts serve the list and its checksum alike.
+    QStringList counted;
+    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column) {
+        const bool counts = IsCounted(row, column, required);
+        if (requiredOnly && !counts)
+            continue;
+        const QString text = ValueText(row, column);
+        items << item(AttributeName(column), text);
+        if (counts)
+            counted << text;
+    }
+    QSet<QString> visited;
+    const bool metabolitesComplete =
+        MetabolitesComplete(source, std::get<QString>(row[S::SubstanceGuid]), visited, required);
+    items << item(KIMO_INFO_INCOMPLETE, YesNoText(!IsComplete(row, required)));
+    items << item(KIMO_INFO_INCOMPLETE_METABS, YesNoText(!metabolitesComplete));
+    items << item(KIMO_INFO_CHECKSUM,
+                  counted.isEmpty() ? QString() : CalcCRC32FromString(ListTextJoin(counted, QLatin1Char(','))));
+    return items;
+}
+
+bool TSubstanceInfo::SubstanceComplete(TSource& source, const QString& guid, const ColumnFlags& required) const
+{
+    const Row* row = source.Substance(guid);
+    if (!row)
+        RaiseUnknown(guid);
+    return IsComplete(*row, required);
+}
+
+bool TSubstanceInfo::MetabolitesComplete(TSource& source, const QString& guid, QSet<QString>& visited,
+                                         const ColumnFlags& required) const
+{
+    for (const TLink& link : source.Links(guid)) {
+        // A substance met before was complete, or the walk would have ended there;
+        // the set also ends loops stored by other means.
+        if (visited.contains(link.metabolite))
+            continue;
+        visited.insert(link.metabolite);
+        if (!SubstanceComplete(source, link.metabolite, required) ||
+            !MetabolitesComplete(source, link.metabolite, visited, required))
+            return false;
+    }
+    return true;
+}
+
+// --- on a substance object ----------------------------------------------------------------
+
+QString TSubstanceInfo::ValueText(const TdciSubstances& substance, int column) const
+{
+    DAC_ASSERT(column >= 0 && column < S::ColCount,
+               ServerMessage("ValueText", Format(QStringLiteral("Column %d does not exist"), {column})));
+    return ValueText(substance.Row(), column);
 }
 
 bool TSubstanceInfo::IsCounted(const TdciSubstances& substance, int column) const
 {
     DAC_ASSERT(column >= KIMO_FIXED_SUBSTANCE_COLUMNS && column < S::ColCount,
                ServerMessage("IsCounted", Format(QStringLiteral("Column %d is not an attribute"), {column})));
-    return IsCounted(substance, column, RequiredColumns());
-}
-
-bool TSubstanceInfo::IsComplete(const TdciSubstances& substance, const ColumnFlags& required) const
-{
-    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
-        if (IsCounted(substance, column, required) && ValueText(substance, column).trimmed().isEmpty())
-            return false;
-    return true;
+    return IsCounted(substance.Row(), column, RequiredColumns());
 }
 
 bool TSubstanceInfo::IsComplete(const TdciSubstances& substance) const
 {
-    return IsComplete(substance, RequiredColumns());
-}
-
-QString TSubstanceInfo::ChecksumText(const TdciSubstances& substance, const ColumnFlags& required) const
-{
-    QStringList values;
-    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
-        if (IsCounted(substance, column, required))
-            values << ValueText(substance, column);
-    if (values.isEmpty())
-        return {};
-    return ListTextJoin(values, QLatin1Char(','));
+    return IsComplete(substance.Row(), RequiredColumns());
 }
 
 QString TSubstanceInfo::ChecksumText(const TdciSubstances& substance) const
 {
-    return ChecksumText(substance, RequiredColumns());
-}
-
-QString TSubstanceInfo::Checksum(const TdciSubstances& substance, const ColumnFlags& required) const
-{
-    const QString text = ChecksumText(substance, required);
-    return text.isEmpty() ? QString() : CalcCRC32FromString(text);
+    return ChecksumText(substance.Row(), RequiredColumns());
 }
 
 QString TSubstanceInfo::Checksum(const TdciSubstances& substance) const
 {
-    return Checksum(substance, RequiredColumns());
+    return Checksum(substance.Row(), RequiredColumns());
 }
 
 QStringList TSubstanceInfo::InfoList(const TdciSubstances& substance, bool requiredOnly) const
 {
-    const ColumnFlags required = RequiredColumns();
-    QStringList items;
-    items.reserve(S::ColCount + 3);
-    const QString pattern = QStringLiteral("%s=%s");
-    for (int column = 0; column < KIMO_FIXED_SUBSTANCE_COLUMNS; ++column)
-        items << Format(pattern, {TrsdSubstances::Name(column), ValueText(substance, column)});
-    for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column)
-        if (!requiredOnly || IsCounted(substance, column, required))
-            items << Format(pattern, {AttributeName(column), ValueText(substance, column)});
-    items << Format(pattern, {KIMO_INFO_INCOMPLETE, YesNoText(!IsComplete(substance, required))});
-    items << Format(pattern,
-                    {KIMO_INFO_INCOMPLETE_METABS, YesNoText(!MetabolitesComplete(substance.get<S::SubstanceGuid>()))});
-    items << Format(pattern, {KIMO_INFO_CHECKSUM, Checksum(substance, required)});
-    return items;
+    const std::shared_ptr<TSource> source = SourceForQuestion();
+    return InfoList(*source, substance.Row(), requiredOnly, RequiredColumns());
 }
 
 // --- by GUID --------------------------------------------------------------------------------
@@ -192,39 +408,24 @@ QStringList TSubstanceInfo::InfoList(const TdciSubstances& substance, bool requi
 QStringList TSubstanceInfo::GetSubstanceInfoListByGUID(const QString& guid, bool requiredOnly) const
 {
     AssertGUID(guid, "GetSubstanceInfoListByGUID");
-    const std::unique_ptr<TdcSubstances> list = OpenSubstance(guid, false);
-    if (!list)
+    const std::shared_ptr<TSource> source = SourceForQuestion();
+    const Row* row = source->Substance(guid);
+    if (!row)
         return {};
-    return InfoList(*list->Item(), requiredOnly);
+    return InfoList(*source, *row, requiredOnly, RequiredColumns());
 }
 
 bool TSubstanceInfo::SubstanceComplete(const QString& guid) const
 {
     AssertGUID(guid, "SubstanceComplete");
-    const std::unique_ptr<TdcSubstances> list = OpenSubstance(guid, true);
-    return IsComplete(*list->Item());
+    return SubstanceComplete(*SourceForQuestion(), guid, RequiredColumns());
 }
 
 bool TSubstanceInfo::MetabolitesComplete(const QString& guid) const
 {
     AssertGUID(guid, "MetabolitesComplete");
     QSet<QString> visited;
-    return MetabolitesComplete(guid, visited);
-}
-
-bool TSubstanceInfo::MetabolitesComplete(const QString& guid, QSet<QString>& visited) const
-{
-    TDACDatabase& database = TDACDatabaseConnection::GetSingleton().GetDatabase();
-    for (const QString& metabolite : TdcMetabolites::MetaboliteGUIDs(database, guid)) {
-        // A substance met before was complete, or the walk would have ended there;
-        // the set also ends loops stored by other means.
-        if (visited.contains(metabolite))
-            continue;
-        visited.insert(metabolite);
-        if (!SubstanceComplete(metabolite) || !MetabolitesComplete(metabolite, visited))
-            return false;
-    }
-    return true;
+    return MetabolitesComplete(*SourceForQuestion(), guid, visited, RequiredColumns());
 }
 
 QStringList TSubstanceInfo::GetMetaboliteInfoListByGUID(const QString& parentGUID, const QString& metaboliteGUID,
@@ -235,27 +436,33 @@ QStringList TSubstanceInfo::GetMetaboliteInfoListByGUID(const QString& parentGUI
     DAC_ASSERT(compartmentID >= 1 && compartmentID <= 3,
                ServerMessage("GetMetaboliteInfoListByGUID",
                              Format(QStringLiteral("Compartment %d must lie in 1..3"), {compartmentID})));
-    TdcMetabolites links;
-    links.FilterAdd(QStringLiteral("PARENTGUID=%s"), {SQLTextArg(parentGUID)});
-    links.FilterAdd(QStringLiteral("METABOLITEGUID=%s"), {SQLTextArg(metaboliteGUID)});
-    links.FilterAdd(QStringLiteral("COMPARTMENTID=%d"), {compartmentID});
-    links.Open();
-    if (links.Count() != 1)
+    const std::shared_ptr<TSource> source = SourceForQuestion();
+    const TLink* match = nullptr;
+    int matches = 0;
+    for (const TLink& link : source->Links(parentGUID))
+        if (link.metabolite == metaboliteGUID && link.compartment == compartmentID) {
+            match = &link;
+            ++matches;
+        }
+    if (matches != 1)
         return {};
-    const double fraction = links.ItemAt(0)->get<M::FraPrtDau>();
-    QStringList items = GetSubstanceInfoListByGUID(metaboliteGUID, requiredOnly);
-    items << Format(QStringLiteral("%s=%s"),
-                    {KIMO_INFO_FRAPRTDAU, IsNullFloat(fraction) ? QString() : InfoFloatText(fraction, m_separator)});
+    const double fraction = match->fraction;
+    QStringList items;
+    if (const Row* row = source->Substance(metaboliteGUID))
+        items = InfoList(*source, *row, requiredOnly, RequiredColumns());
+    items << KIMO_INFO_FRAPRTDAU + QLatin1Char('=') +
+                 (IsNullFloat(fraction) ? QString() : InfoFloatText(fraction, m_separator));
     return items;
 }
 
 QString TSubstanceInfo::GetSubstanceChecksumByGUID(const QString& guid) const
 {
     AssertGUID(guid, "GetSubstanceChecksumByGUID");
-    const std::unique_ptr<TdcSubstances> list = OpenSubstance(guid, false);
-    if (!list)
+    const std::shared_ptr<TSource> source = SourceForQuestion();
+    const Row* row = source->Substance(guid);
+    if (!row)
         return {};
-    return Checksum(*list->Item());
+    return Checksum(*row, RequiredColumns());
 }
 
 // --- the error report ---------------------------------------------------------------------
@@ -270,23 +477,27 @@ QString TSubstanceInfo::SubstanceErrorReport(const QString& guid) const
     // The substance, then each metabolite before its own metabolites, each once.
     QStringList guids;
     QSet<QString> seen;
-    TDACDatabase& database = TDACDatabaseConnection::GetSingleton().GetDatabase();
+    const std::shared_ptr<TSource> source = SourceForQuestion();
     std::function<void(const QString&)> collect = [&](const QString& current) {
         if (seen.contains(current))
             return;
         seen.insert(current);
         guids << current;
-        for (const QString& metabolite : TdcMetabolites::MetaboliteGUIDs(database, current))
-            collect(metabolite);
+        for (const TLink& link : source->Links(current))
+            collect(link.metabolite);
     };
     collect(guid);
 
+    const ColumnFlags required = RequiredColumns();
     const TOptCofFreCode sorptionOptions;
     const QString sorptionName = AttributeName(S::OptCofFreCode);
     QString report;
     for (const QString& current : std::as_const(guids)) {
+        const Row* row = source->Substance(current);
+        if (!row)
+            continue;
         std::vector<std::pair<QString, QString>> items;
-        for (const QString& item : GetSubstanceInfoListByGUID(current, true)) {
+        for (const QString& item : InfoList(*source, *row, true, required)) {
             const qsizetype equals = item.indexOf(QLatin1Char('='));
             items.emplace_back(item.left(equals), item.mid(equals + 1));
         }

@@ -7,15 +7,24 @@
 //
 // Hosts store checksums with their results and compare them later, and they read
 // info lists by name: the texts made here must never change form.
+//
+// Hosts ask one substance at a time, often for every substance in a row (a list
+// of substances with their info lists). Each question read straight from the
+// database costs a few statements; after a run of questions against an unchanged
+// database the whole store is read once and kept in memory (shared by every
+// TSubstanceInfo of the process) until anything writes to a database
+// (TDACDatabase::WriteGeneration).
 #include "SubstanceFamilies.h"
 
 #include <QChar>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class TAttributeInfo;
 
@@ -24,7 +33,7 @@ class TAttributeInfo;
 // present (20 -> "20.", 1E-5 -> "1.E-5"), so it never reads as an integer.
 QString InfoFloatText(double value, QChar separator);
 
-// The names of the three items after the attributes.
+// The names of the three items after the attributes, and of a metabolite's fraction.
 inline const QString KIMO_INFO_INCOMPLETE = QStringLiteral("INCOMPLETE");
 inline const QString KIMO_INFO_INCOMPLETE_METABS = QStringLiteral("INCOMPLETE_METABS");
 inline const QString KIMO_INFO_CHECKSUM = QStringLiteral("CHECKSUM");
@@ -32,6 +41,24 @@ inline const QString KIMO_INFO_FRAPRTDAU = QStringLiteral("FRAPRTDAU");
 
 class TSubstanceInfo {
 public:
+    using Row = TdciSubstances::Values;
+    // One METABOLITES row as the questions need it.
+    struct TLink {
+        qint32 id;
+        QString metabolite;
+        qint32 compartment;
+        double fraction;
+    };
+    // Where substances and links come from during one question.
+    class TSource {
+    public:
+        virtual ~TSource() = default;
+        // The substance's values, or none for an unknown GUID.
+        virtual const Row* Substance(const QString& guid) = 0;
+        // The links where `parent` is the parent, all compartments, oldest first.
+        virtual const QList<TLink>& Links(const QString& parent) = 0;
+    };
+
     // `decimalSeparator` is the host's; `shortDateFormat` writes the dates (Qt
     // date format, day and month as numbers by default).
     explicit TSubstanceInfo(QChar decimalSeparator, const QString& shortDateFormat = QStringLiteral("dd/MM/yyyy"));
@@ -41,7 +68,14 @@ public:
 
     QChar DecimalSeparator() const { return m_separator; }
 
-    // --- on a substance object ----------------------------------------------------
+    // After how many questions against an unchanged database the whole store is
+    // read at once (0: at the first; negative: never). Process-wide.
+    static void SetSnapshotAfter(int questions);
+    static int SnapshotAfter();
+    // Whether the questions are answered from a snapshot of the store right now.
+    static bool SnapshotInUse();
+
+    // --- on a substance object (the editor's, possibly with unsaved changes) -----------
     // The text of one column's value: empty for null numbers and dates.
     QString ValueText(const TdciSubstances& substance, int column) const;
     // Required by a selected model version and relevant under the options.
@@ -78,11 +112,15 @@ public:
 private:
     using ColumnFlags = std::array<bool, SubstancesTable::ColCount>;
     ColumnFlags RequiredColumns() const;
-    bool IsCounted(const TdciSubstances& substance, int column, const ColumnFlags& required) const;
-    bool IsComplete(const TdciSubstances& substance, const ColumnFlags& required) const;
-    QString ChecksumText(const TdciSubstances& substance, const ColumnFlags& required) const;
-    QString Checksum(const TdciSubstances& substance, const ColumnFlags& required) const;
-    bool MetabolitesComplete(const QString& guid, QSet<QString>& visited) const;
+    QString ValueText(const Row& row, int column) const;
+    bool IsCounted(const Row& row, int column, const ColumnFlags& required) const;
+    bool IsComplete(const Row& row, const ColumnFlags& required) const;
+    QString ChecksumText(const Row& row, const ColumnFlags& required) const;
+    QString Checksum(const Row& row, const ColumnFlags& required) const;
+    QStringList InfoList(TSource& source, const Row& row, bool requiredOnly, const ColumnFlags& required) const;
+    bool SubstanceComplete(TSource& source, const QString& guid, const ColumnFlags& required) const;
+    bool MetabolitesComplete(TSource& source, const QString& guid, QSet<QString>& visited,
+                             const ColumnFlags& required) const;
     const TAttributeInfo& Info() const;
 
     const TAttributeInfo* m_info = nullptr;

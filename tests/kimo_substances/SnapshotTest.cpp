@@ -1,0 +1,130 @@
+// Answers read from a snapshot of the whole store are the answers read straight
+// from the database, and no write leaves a stale snapshot behind.
+#include "SubstancesFixture.h"
+
+#include "ListText.h"
+#include "TSubstanceInfo.h"
+
+namespace {
+
+// Restores the process-wide snapshot setting however the test ends.
+class TSnapshotSetting {
+public:
+    explicit TSnapshotSetting(int questions) : m_before(TSubstanceInfo::SnapshotAfter())
+    {
+        TSubstanceInfo::SetSnapshotAfter(questions);
+    }
+    ~TSnapshotSetting() { TSubstanceInfo::SetSnapshotAfter(m_before); }
+    TSnapshotSetting(const TSnapshotSetting&) = delete;
+    TSnapshotSetting& operator=(const TSnapshotSetting&) = delete;
+
+private:
+    int m_before;
+};
+
+} // namespace
+
+class SnapshotTest : public MiniModelTest {
+protected:
+    void SetUp() override
+    {
+        MiniModelTest::SetUp();
+        ASSERT_TRUE(TAttributeInfo::GetSingleton().SetModelVersions("MODEL=MINI/SHELL=TEST;1"));
+        a = NewMiniSubstance("A", [](TdciSubstances& s) { s.set<S::Name>("with blank"); });
+        b = NewMiniSubstance("B", [](TdciSubstances& s) { s.set<S::OptCofFreCode>(1); });
+        c = NewMiniSubstance("C", [](TdciSubstances& s) { s.set<S::MolMass>(DacNullFloat()); });
+        Link(a, b, KIMO_COMPARTMENT_SOIL_ID, 0.25);
+        Link(b, c, KIMO_COMPARTMENT_WATER_ID, 0.5);
+        Link(a, c, KIMO_COMPARTMENT_SEDIMENT_ID);
+    }
+
+    // Every answer the hosts can get about the network, as one text.
+    QString Answers(QChar separator)
+    {
+        const TSubstanceInfo info(separator);
+        QStringList answers;
+        for (const QString& guid : {a, b, c, QStringLiteral("{00000000-0000-0000-0000-000000000000}")}) {
+            answers << ListTextJoin(info.GetSubstanceInfoListByGUID(guid, true))
+                    << ListTextJoin(info.GetSubstanceInfoListByGUID(guid, false))
+                    << info.GetSubstanceChecksumByGUID(guid) << YesNoText(info.MetabolitesComplete(guid))
+                    << info.SubstanceErrorReport(guid);
+            for (const QString& parent : {a, b})
+                for (qint32 compartment = 1; compartment <= 3; ++compartment)
+                    answers << ListTextJoin(info.GetMetaboliteInfoListByGUID(parent, guid, compartment, true));
+        }
+        answers << YesNoText(info.SubstanceComplete(a)) << YesNoText(info.SubstanceComplete(c));
+        return answers.join('\n');
+    }
+
+    QString a, b, c;
+};
+
+TEST_F(SnapshotTest, SnapshotAnswersAsTheDatabaseDoes)
+{
+    QString direct;
+    {
+        const TSnapshotSetting never(-1);
+        direct = Answers(QLatin1Char(','));
+        EXPECT_FALSE(TSubstanceInfo::SnapshotInUse());
+    }
+    ASSERT_TRUE(direct.contains("INCOMPLETE_METABS=Yes")) << direct;
+    const TSnapshotSetting always(0);
+    EXPECT_EQ(Answers(QLatin1Char(',')), direct);
+    EXPECT_TRUE(TSubstanceInfo::SnapshotInUse());
+}
+
+TEST_F(SnapshotTest, ARunOfQuestionsSwitchesToTheSnapshot)
+{
+    const TSnapshotSetting afterThree(3);
+    const TSubstanceInfo info(QLatin1Char('.'));
+    for (int question = 1; question <= 3; ++question) {
+        info.GetSubstanceChecksumByGUID(a);
+        EXPECT_FALSE(TSubstanceInfo::SnapshotInUse()) << question;
+    }
+    info.GetSubstanceChecksumByGUID(a);
+    EXPECT_TRUE(TSubstanceInfo::SnapshotInUse());
+    // A write starts the count again.
+    Db().ExecSQL("UPDATE SUBSTANCES SET NAME='x' WHERE 1=0");
+    EXPECT_FALSE(TSubstanceInfo::SnapshotInUse());
+    info.GetSubstanceChecksumByGUID(a);
+    EXPECT_FALSE(TSubstanceInfo::SnapshotInUse());
+}
+
+TEST_F(SnapshotTest, EveryKindOfWriteIsSeenAtTheNextQuestion)
+{
+    const TSnapshotSetting always(0);
+    const TSubstanceInfo info(QLatin1Char('.'));
+    const QString before = info.GetSubstanceChecksumByGUID(a);
+    ASSERT_EQ(before, "$F7E972E4");
+
+    // Through the objects and the saver.
+    substances.Open();
+    ASSERT_TRUE(substances.LocateByItemID(a, false));
+    substances.Item()->set<S::MolMass>(21);
+    substances.Item()->Save();
+    EXPECT_NE(info.GetSubstanceChecksumByGUID(a), before);
+
+    // Straight SQL.
+    Db().ExecSQL("UPDATE SUBSTANCES SET MOLMASS=20 WHERE SUBSTANCEGUID=" + QuotedSQL(a));
+    EXPECT_EQ(info.GetSubstanceChecksumByGUID(a), before);
+
+    // A new link, then the deleted metabolite with its links.
+    const QString d = NewMiniSubstance("D", [](TdciSubstances& s) { s.set<S::KomEql>(DacNullFloat()); });
+    EXPECT_TRUE(info.GetSubstanceInfoListByGUID(d, true).contains("INCOMPLETE=Yes"));
+    EXPECT_TRUE(info.GetSubstanceInfoListByGUID(d, true).contains("INCOMPLETE_METABS=No"));
+    Link(d, a, KIMO_COMPARTMENT_SOIL_ID);
+    EXPECT_TRUE(info.GetSubstanceInfoListByGUID(d, true).contains("INCOMPLETE_METABS=Yes"));
+    substances.Open();
+    ASSERT_TRUE(substances.LocateByItemID(c, false));
+    substances.Delete();
+    EXPECT_EQ(info.GetSubstanceInfoListByGUID(c, true), QStringList{});
+    EXPECT_TRUE(info.GetSubstanceInfoListByGUID(d, true).contains("INCOMPLETE_METABS=No"));
+
+    // What a rolled-back transaction wrote is gone again.
+    Db().StartTransaction(TDACIsolationLevel::ReadCommitted);
+    Db().ExecSQL("UPDATE SUBSTANCES SET MOLMASS=NULL WHERE SUBSTANCEGUID=" + QuotedSQL(a));
+    EXPECT_FALSE(info.SubstanceComplete(a));
+    Db().Rollback();
+    EXPECT_TRUE(info.SubstanceComplete(a));
+    EXPECT_EQ(info.GetSubstanceChecksumByGUID(a), before);
+}
