@@ -72,7 +72,7 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     const QString path = QDir(directory).filePath(CheckedFileStem(stationCode) + QStringLiteral(".met"));
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT *\nFROM METEODATA\nWHERE METEOSTATIONCODE=:qName\nORDER BY MDATE")))
+    if (!query.prepare(QStringLiteral("SELECT MDATE, RDD, TMMN, TMMX, VP, WN, RAIN, ETREF\nFROM METEODATA\nWHERE METEOSTATIONCODE=:qName\nORDER BY MDATE")))
         ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
     query.bindValue(QStringLiteral(":qName"), stationCode);
     if (!query.exec())
