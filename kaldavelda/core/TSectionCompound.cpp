@@ -20,22 +20,41 @@ private:
     std::unique_ptr<TMetaboliet>& m_tree;
 };
 
-QString FactorText(const QSqlDatabase& db, const QString& factor, const QString& profile, int horizon,
-                   const QString& compound)
-{
-    QSqlQuery specific = ExecSQL(db, QStringLiteral("SELECT ") + factor +
-                                         QStringLiteral(" FROM DEPTHDEPENDENTSUBSTPROPERTIES") +
-                                         QStringLiteral(" WHERE SOILPROFILECODE=") + QuotedSQL(profile) +
-                                         QStringLiteral(" AND   HORIZONSEQNO=") + QString::number(horizon) +
-                                         QStringLiteral(" AND   SUBSTANCECODE=") + QuotedSQL(compound));
-    if (specific.next())
-        return ValueAsText(specific.value(0));
-    QSqlQuery general = ExecSQL(db, QStringLiteral("SELECT ") + factor +
-                                        QStringLiteral(" FROM SOILPROFILESXSOILBUILDINGBLOCKS") +
-                                        QStringLiteral(" WHERE SOILPROFILECODE=") + QuotedSQL(profile) +
-                                        QStringLiteral(" AND   HORIZONSEQNO=") + QString::number(horizon));
-    return general.next() ? ValueAsText(general.value(0)) : QString();
-}
+// The depth factors of a profile, read in two queries: asking the database once per
+// horizon, compound and factor took more time than all the rest of the file.
+class TDepthFactors {
+public:
+    TDepthFactors(const QSqlDatabase& db, const QString& profile)
+    {
+        QSqlQuery general = ExecSQL(db, QStringLiteral("SELECT HORIZONSEQNO, FACZTRA, FACZSOR FROM SOILPROFILESXSOILBUILDINGBLOCKS"
+                                                       " WHERE SOILPROFILECODE=") + QuotedSQL(profile));
+        while (general.next())
+            m_general[general.value(0).toInt()] = {ValueAsText(general.value(1)), ValueAsText(general.value(2))};
+        QSqlQuery specific = ExecSQL(db, QStringLiteral("SELECT HORIZONSEQNO, SUBSTANCECODE, FACZTRA, FACZSOR"
+                                                        " FROM DEPTHDEPENDENTSUBSTPROPERTIES WHERE SOILPROFILECODE=") +
+                                             QuotedSQL(profile));
+        while (specific.next())
+            m_specific[{specific.value(0).toInt(), specific.value(1).toString()}] = {ValueAsText(specific.value(2)),
+                                                                                     ValueAsText(specific.value(3))};
+    }
+
+    // A substance's own factor of a horizon when it has one, else the horizon's.
+    QString Text(bool transformation, int horizon, const QString& compound) const
+    {
+        const auto own = m_specific.find({horizon, compound});
+        if (own != m_specific.end())
+            return transformation ? own->second.first : own->second.second;
+        const auto general = m_general.find(horizon);
+        if (general == m_general.end())
+            return {};
+        return transformation ? general->second.first : general->second.second;
+    }
+
+private:
+    using TPair = std::pair<QString, QString>; // FacZTra, FacZSor
+    std::map<int, TPair> m_general;
+    std::map<std::pair<int, QString>, TPair> m_specific;
+};
 
 void DepthFactorTables(QStringList& lines, const QSqlDatabase& db, int runId, const QStringList& compounds)
 {
@@ -47,8 +66,10 @@ void DepthFactorTables(QStringList& lines, const QSqlDatabase& db, int runId, co
         SingleValue(db, QStringLiteral("SELECT COUNT(*) AS RC FROM SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE=") +
                             QuotedSQL(profile))
             .toInt();
-    for (const QString& factor : {QStringLiteral("FacZTra"), QStringLiteral("FacZSor")}) {
-        lines << QStringLiteral("table horizon ") + factor + QStringLiteral(" (-)");
+    const TDepthFactors factors(db, profile);
+    for (const bool transformation : {true, false}) {
+        lines << QStringLiteral("table horizon ") + (transformation ? QStringLiteral("FacZTra") : QStringLiteral("FacZSor")) +
+                     QStringLiteral(" (-)");
         QString header = QStringLiteral("hor");
         for (const QString& compound : compounds)
             header += QLatin1Char(' ') + compound;
@@ -56,7 +77,7 @@ void DepthFactorTables(QStringList& lines, const QSqlDatabase& db, int runId, co
         for (int h = 1; h <= horizons; ++h) {
             QString row = QString::number(h);
             for (const QString& compound : compounds)
-                row += QLatin1Char(' ') + FactorText(db, factor, profile, h, compound);
+                row += QLatin1Char(' ') + factors.Text(transformation, h, compound);
             lines << row;
         }
         lines << QStringLiteral("end_table");
