@@ -18,7 +18,7 @@ QStringList CaseVariants(const QString& runDirectory, const QString& name)
 {
     QStringList found;
     const QDir dir(runDirectory);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             found << dir.filePath(entry);
@@ -74,7 +74,7 @@ int DeleteRunFiles(const QString& runDirectory, int runId)
     const QString prefix = RunStem(runId) + QLatin1Char('.');
     const QDir dir(runDirectory);
     int count = 0;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& entry : entries) {
         if (!entry.startsWith(prefix, Qt::CaseInsensitive))
             continue;
