@@ -13,6 +13,8 @@
 #include "TInputFile.h"
 #include "UserInterface.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -189,20 +191,6 @@ void BM_PlainReadAndWrite(benchmark::State& state)
         }
     }
 }
-
-// Keeps the medians so the ratio can be printed after the run.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e3 /
-                                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
 
 } // namespace
 

@@ -17,6 +17,8 @@
 #include "TDACSaver.h"
 #include "TSubstanceInfo.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -209,19 +211,6 @@ void BM_OneInfoListAndChecksum(benchmark::State& state)
         state.SkipWithError("the snapshot was not used as intended");
     TSubstanceInfo::SetSnapshotAfter(before);
 }
-
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e3 /
-                                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians; // milliseconds
-};
 
 } // namespace
 
