@@ -12,6 +12,7 @@
 #include "TSectionSoil.h"
 #include "TSectionWeather.h"
 #include "ScenarioDatabase.h"
+#include "TransactionScope.h"
 #include "VersionInfo.h"
 
 #include <QFile>
@@ -53,25 +54,6 @@ private:
 };
 
 QString Comment(const QString& text) { return QStringLiteral("* ") + text; }
-
-// One transaction around all the reading: every section sees the same data, and
-// the engine does not commit after each of the few hundred queries. A caller
-// that already holds a transaction keeps it; the writer then reads within it.
-class TReadTransaction {
-public:
-    explicit TReadTransaction(QSqlDatabase db) : m_db(std::move(db)), m_started(m_db.transaction()) {}
-    ~TReadTransaction()
-    {
-        if (m_started && !m_db.commit())
-            m_db.rollback();
-    }
-    TReadTransaction(const TReadTransaction&) = delete;
-    TReadTransaction& operator=(const TReadTransaction&) = delete;
-
-private:
-    QSqlDatabase m_db;
-    bool m_started;
-};
 
 } // namespace
 
@@ -152,7 +134,10 @@ QStringList TInputFile::CharacterizationLines() const
 
 void TInputFile::Write()
 {
-    const TReadTransaction transaction(m_context.Database());
+    // One transaction around all the reading: every section sees the same data, and
+    // the engine does not commit after each of the many queries. A caller that already
+    // holds a transaction keeps it; the writer then reads within it.
+    TransactionScope transaction(m_context.Database());
     TLineWriter writer(m_filePath);
     writer.Write(HeaderLines());
     writer.Write(CharacterizationLines());
@@ -163,6 +148,7 @@ void TInputFile::Write()
     }
     writer.Write({RuleLine(), QStringLiteral("* End of Kalda-VELDA input file"), RuleLine()});
     writer.Close();
+    transaction.Commit();
     if (m_context.IsIncomplete())
         throw EIncompleteInputFile(QStringLiteral("The input file of run %1 is incomplete.").arg(m_runId));
 }
