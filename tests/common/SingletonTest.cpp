@@ -20,31 +20,22 @@ public:
     TOpenThing() = default;
 };
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EAssertion& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 } // namespace
 
 TEST(SingletonTest, LifecycleAndItsFourMessages)
 {
-    EXPECT_EQ(MessageOf([] { TRegistryThing::GetSingleton(); }),
+    EXPECT_EQ(MessageOf<EAssertion>([] { TRegistryThing::GetSingleton(); }),
               "Error: Object not created, use TRegistryThing.CreateSingleton.");
     TRegistryThing& thing = TRegistryThing::CreateSingleton();
     EXPECT_EQ(&TRegistryThing::GetSingleton(), &thing);
-    EXPECT_EQ(MessageOf([] { TRegistryThing::CreateSingleton(); }),
+    EXPECT_EQ(MessageOf<EAssertion>([] { TRegistryThing::CreateSingleton(); }),
               "Error: Object already created, use TRegistryThing.GetSingleton.");
-    EXPECT_EQ(MessageOf([&] { thing.Destroy(); }),
+    EXPECT_EQ(MessageOf<EAssertion>([&] { thing.Destroy(); }),
               "Error: Do not use TRegistryThing.Destroy, this would destroy the singleton object, use "
               "TRegistryThing.DestroySingleton !");
     TRegistryThing::DestroySingleton();
     EXPECT_FALSE(TRegistryThing::SingletonExists());
-    EXPECT_EQ(MessageOf([] { TOpenThing direct; }), "Error: Do not use TOpenThing.Create, use TOpenThing.CreateSingleton.");
+    EXPECT_EQ(MessageOf<EAssertion>([] { TOpenThing direct; }), "Error: Do not use TOpenThing.Create, use TOpenThing.CreateSingleton.");
     TOpenThing::CreateSingleton();
     TOpenThing::DestroySingleton();
 }

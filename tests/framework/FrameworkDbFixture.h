@@ -13,22 +13,6 @@
 #include <exception>
 #include <typeinfo>
 
-// The message of the exception `f` raises, which must be of type E; a
-// description of what happened instead otherwise.
-template <class E, class F>
-QString MessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const E& error) {
-        return error.Message();
-    } catch (const std::exception& error) {
-        return QStringLiteral("<other exception %1: %2>").arg(QString::fromLatin1(typeid(error).name()),
-                                                               QString::fromLocal8Bit(error.what()));
-    }
-    return QStringLiteral("<no exception>");
-}
-
 // Records waits into the same log as the statements, so their order can be checked.
 class TLoggingSleeper : public ISleeper {
 public:

@@ -14,20 +14,6 @@
 #include <exception>
 #include <typeinfo>
 
-template <class E, class F>
-QString MessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const E& error) {
-        return error.Message();
-    } catch (const std::exception& error) {
-        return QStringLiteral("<other exception %1: %2>")
-            .arg(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
-    }
-    return QStringLiteral("<no exception>");
-}
-
 // One column as the database reports it.
 struct TDbColumn {
     QString name;

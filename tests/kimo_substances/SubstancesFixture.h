@@ -15,21 +15,6 @@
 #include <functional>
 #include <typeinfo>
 
-// The message of the exception `f` raises, or a text saying what happened instead.
-template <class E, class F>
-QString MessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const E& error) {
-        return error.Message();
-    } catch (const std::exception& error) {
-        return QStringLiteral("<other exception %1: %2>")
-            .arg(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
-    }
-    return QStringLiteral("<no exception>");
-}
-
 using S = SubstancesTable;
 using M = MetabolitesTable;
 

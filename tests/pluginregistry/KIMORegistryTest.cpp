@@ -12,20 +12,6 @@
 
 namespace {
 
-template <class E, class F>
-QString MessageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const E& error) {
-        return error.Message();
-    } catch (const std::exception& error) {
-        return QStringLiteral("<other exception %1: %2>")
-            .arg(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
-    }
-    return QStringLiteral("<no exception>");
-}
-
 QString FileText(const QString& path)
 {
     QFile file(path);

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <typeinfo>
+
 // Folders the build set up for the tests (see cmake/KvTesting.cmake).
 QString BinDir();    // the programs and the stand-in engines
 QString DataDir();   // database templates built from data/
@@ -37,3 +40,19 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& os, const QString& s);
+
+// The message of the exception `f` raises, which must be of type E; a description
+// of what happened instead otherwise.
+template <class E, class F>
+QString MessageOf(F&& f)
+{
+    try {
+        f();
+    } catch (const E& error) {
+        return error.Message();
+    } catch (const std::exception& error) {
+        return QStringLiteral("<other exception %1: %2>")
+            .arg(QString::fromLatin1(typeid(error).name()), QString::fromLocal8Bit(error.what()));
+    }
+    return QStringLiteral("<no exception>");
+}
