@@ -148,3 +148,21 @@ TEST_F(MainWindowTest, DeleteOutputAndSelectAll)
     EXPECT_FALSE(QFile::exists(runDir.filePath("1.out")));
     EXPECT_TRUE(QFile::exists(runDir.filePath("17.out")));
 }
+
+TEST_F(MainWindowTest, AnInputFileThatCannotBeWrittenIsReportedAndTheWindowStaysUsable)
+{
+    ExecSQL(m_dm->Database(), "UPDATE RUNS SET TIMEND=NULL WHERE RUNID=2");
+    m_dm->Table("Runs").Refresh();
+    m_window->MultipleRunOptionsProvider = [](TMultipleRunOptions&) { return true; };
+    Find<QAction>("CalculateSelectedRuns1")->trigger();
+    ASSERT_EQ(m_ui.Texts().size(), 1) << m_ui.Texts().join('|');
+    EXPECT_TRUE(m_ui.Texts().first().startsWith("Run 2 was not calculated: ")) << m_ui.Texts().first();
+    EXPECT_TRUE(m_ui.Transcript().first().startsWith("Error: "));
+    EXPECT_EQ(Cell(0, 3), "Available");    // calculated before the failure
+    EXPECT_EQ(Cell(1, 3), "NotAvailable"); // the states posted before writing
+    EXPECT_EQ(Cell(2, 3), "NotAvailable"); // never reached
+    EXPECT_FALSE(m_window->Calculating());
+    EXPECT_TRUE(m_window->menuBar()->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("btnCalculate")->isEnabled());
+    EXPECT_TRUE(Find<QTableView>("grdRuns")->isEnabled());
+}
