@@ -14,19 +14,6 @@
 
 namespace {
 
-const QString kNotConnected = QStringLiteral("You are not connected to a database, exiting Kalda-VELDA !");
-
-QString FirstAccessText(const QString& path)
-{
-    return "The database \"" + path + "\"\r"
-           "has never been accessed before by Kalda-VELDA 1.1.1\r"
-           "The Kalda-VELDA team offers the possibility to upgrade a Kalda-VELDA 1 database to Kalda-VELDA 1.1.1\r"
-           "Accessing this Kalda-VELDA 1.1.1 database now will invalidate this database as a valid\r"
-           "target when upgrading a Kalda-VELDA 1 database to a Kalda-VELDA 1.1.1 database.\r"
-           "\r"
-           "Do you want to continue ?";
-}
-
 class NetworkConnectTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -19,7 +19,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE/VEZUVEVURU111");
-const QString kNotConnected = QStringLiteral("You are not connected to a database, exiting Kalda-VELDA !");
 
 struct TKeyCase {
     QString key;
