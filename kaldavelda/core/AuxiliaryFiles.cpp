@@ -29,12 +29,7 @@ int Column(const QSqlQuery& query, const char* name)
 
 double RealAt(const QSqlQuery& query, int index, const char* name)
 {
-    const QVariant v = query.value(index);
-    bool ok = false;
-    const double result = v.isNull() ? 0 : v.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No real value in column %1").arg(QLatin1String(name)));
-    return result;
+    return ToReal(query.value(index), InColumn(QLatin1String(name)));
 }
 
 // Right-aligned column of the weather file. A value as wide as its column or
@@ -98,9 +93,7 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     const QByteArray station = quoted.toUtf8();
     QByteArray line;
     while (query.next()) {
-        const QDate day = query.value(date).toDate();
-        if (!day.isValid())
-            throw EConvertError(QStringLiteral("No date value in column MDATE"));
+        const QDate day = ToDate(query.value(date), InColumn(QStringLiteral("MDATE")));
         int year = 0, month = 0, dayOfMonth = 0;
         day.getDate(&year, &month, &dayOfMonth);
         line = station;

@@ -80,33 +80,10 @@ QVariant TRow::Value(const QString& column) const
 
 QString TRow::Text(const QString& column) const { return ValueAsText(Value(column)); }
 
-double TRow::Real(const QString& column) const
-{
-    const QVariant v = Value(column);
-    bool ok = false;
-    const double result = v.isNull() ? 0 : v.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No real value in column %1").arg(column));
-    return result;
-}
+double TRow::Real(const QString& column) const { return ToReal(Value(column), InColumn(column)); }
 
-qint64 TRow::Integer(const QString& column) const
-{
-    const QVariant v = Value(column);
-    bool ok = false;
-    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No integer value in column %1").arg(column));
-    return result;
-}
+qint64 TRow::Integer(const QString& column) const { return ToInteger(Value(column), InColumn(column)); }
 
-QDate TRow::Date(const QString& column) const
-{
-    const QVariant v = Value(column);
-    const QDate date = v.isNull() ? QDate() : v.toDate();
-    if (!date.isValid())
-        throw EConvertError(QStringLiteral("No date value in column %1").arg(column));
-    return date;
-}
+QDate TRow::Date(const QString& column) const { return ToDate(Value(column), InColumn(column)); }
 
 bool TRow::YesNo(const QString& column) const { return UpperAscii(Text(column)) == QLatin1String("YES"); }

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "ScenarioDatabase.h"
+#include "TDataset.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -35,23 +36,10 @@ QString ValueAsText(const QVariant& value)
     }
 }
 
-static QString KeyLiteral(const QVariant& key)
-{
-    switch (key.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(key.toLongLong());
-    default:
-        return QuotedSQL(key.toString());
-    }
-}
-
 QVariant TInputContext::LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
                                     const QString& valueColumn) const
 {
-    const QString literal = KeyLiteral(key);
+    const QString literal = SqlLiteral(key);
     const QString cacheKey = UpperAscii(table) + QLatin1Char('\x1f') + UpperAscii(keyColumn) + QLatin1Char('\x1f') + literal;
     auto cached = m_rows.find(cacheKey);
     if (cached == m_rows.end()) {
@@ -73,6 +61,32 @@ QVariant TInputContext::LookupValue(const QString& table, const QString& keyColu
     return cached->record.value(index);
 }
 
+qint64 ToInteger(const QVariant& v, const QString& what)
+{
+    bool ok = false;
+    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No integer value for %1").arg(what));
+    return result;
+}
+
+double ToReal(const QVariant& v, const QString& what)
+{
+    bool ok = false;
+    const double result = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("No real value for %1").arg(what));
+    return result;
+}
+
+QDate ToDate(const QVariant& v, const QString& what)
+{
+    const QDate date = v.isNull() ? QDate() : v.toDate();
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("No date value for %1").arg(what));
+    return date;
+}
+
 static QString Where(const QString& table, const QString& keyColumn, const QVariant& key, const QString& valueColumn)
 {
     return QStringLiteral("%1.%2 where %3 = %4").arg(table, valueColumn, keyColumn, key.toString());
@@ -87,33 +101,19 @@ QString TInputContext::LookupText(const QString& table, const QString& keyColumn
 qint64 TInputContext::LookupInteger(const QString& table, const QString& keyColumn, const QVariant& key,
                                     const QString& valueColumn) const
 {
-    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
-    bool ok = false;
-    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No integer value for %1").arg(Where(table, keyColumn, key, valueColumn)));
-    return result;
+    return ToInteger(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
 }
 
 double TInputContext::LookupReal(const QString& table, const QString& keyColumn, const QVariant& key,
                                  const QString& valueColumn) const
 {
-    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
-    bool ok = false;
-    const double result = v.isNull() ? 0 : v.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No real value for %1").arg(Where(table, keyColumn, key, valueColumn)));
-    return result;
+    return ToReal(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
 }
 
 QDate TInputContext::LookupDate(const QString& table, const QString& keyColumn, const QVariant& key,
                                 const QString& valueColumn) const
 {
-    const QVariant v = LookupValue(table, keyColumn, key, valueColumn);
-    const QDate date = v.isNull() ? QDate() : v.toDate();
-    if (!date.isValid())
-        throw EConvertError(QStringLiteral("No date value for %1").arg(Where(table, keyColumn, key, valueColumn)));
-    return date;
+    return ToDate(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
 }
 
 bool TInputContext::LookupYesNo(const QString& table, const QString& keyColumn, const QVariant& key,
@@ -151,33 +151,15 @@ static QVariant RowValue(const QSqlQuery& query, const QString& column)
     return query.value(index);
 }
 
-double RowReal(const QSqlQuery& query, const QString& column)
-{
-    const QVariant v = RowValue(query, column);
-    bool ok = false;
-    const double result = v.isNull() ? 0 : v.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No real value in column %1").arg(column));
-    return result;
-}
+QString InColumn(const QString& column) { return QStringLiteral("column %1").arg(column); }
+
+double RowReal(const QSqlQuery& query, const QString& column) { return ToReal(RowValue(query, column), InColumn(column)); }
 
 qint64 RowInteger(const QSqlQuery& query, const QString& column)
 {
-    const QVariant v = RowValue(query, column);
-    bool ok = false;
-    const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No integer value in column %1").arg(column));
-    return result;
+    return ToInteger(RowValue(query, column), InColumn(column));
 }
 
-QDate RowDate(const QSqlQuery& query, const QString& column)
-{
-    const QVariant v = RowValue(query, column);
-    const QDate date = v.isNull() ? QDate() : v.toDate();
-    if (!date.isValid())
-        throw EConvertError(QStringLiteral("No date value in column %1").arg(column));
-    return date;
-}
+QDate RowDate(const QSqlQuery& query, const QString& column) { return ToDate(RowValue(query, column), InColumn(column)); }
 
 QString RowText(const QSqlQuery& query, const QString& column) { return ValueAsText(RowValue(query, column)); }

@@ -85,6 +85,13 @@ private:
     const IClock* m_clock = nullptr;
 };
 
+// The conversions of lookups and list rows: a null or unreadable value ends the
+// writing with a conversion error naming `what` (e.g. InColumn("GRWLEV")).
+qint64 ToInteger(const QVariant& value, const QString& what);
+double ToReal(const QVariant& value, const QString& what);
+QDate ToDate(const QVariant& value, const QString& what);
+QString InColumn(const QString& column);
+
 // Reads a column of the current row of a list query, raising EConvertError with a
 // readable text when it is null or not a number/date.
 double RowReal(const QSqlQuery& query, const QString& column);
