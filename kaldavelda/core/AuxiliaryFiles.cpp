@@ -27,11 +27,6 @@ int Column(const QSqlQuery& query, const char* name)
     return index;
 }
 
-double RealAt(const QSqlQuery& query, int index, const char* name)
-{
-    return ToReal(query.value(index), InColumn(QLatin1String(name)));
-}
-
 // Right-aligned column of the weather file. A value as wide as its column or
 // wider gets its blank in front, not behind: behind it would run into the
 // value before it and the engine would read the two as one number.
@@ -88,12 +83,16 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     static const char* const names[] = {"RDD", "TMMN", "TMMX", "VP", "WN", "RAIN", "ETREF"};
     static const int widths[] = {9, 7, 7, 7, 7, 7, 8};
     int columns[7];
-    for (int i = 0; i < 7; ++i)
+    QString what[7]; // for the conversion error, made once rather than per value
+    for (int i = 0; i < 7; ++i) {
         columns[i] = Column(query, names[i]);
+        what[i] = InColumn(QLatin1String(names[i]));
+    }
+    const QString whatDate = InColumn(QStringLiteral("MDATE"));
     const QByteArray station = quoted.toUtf8();
     QByteArray line;
     while (query.next()) {
-        const QDate day = ToDate(query.value(date), InColumn(QStringLiteral("MDATE")));
+        const QDate day = ToDate(query.value(date), whatDate);
         int year = 0, month = 0, dayOfMonth = 0;
         day.getDate(&year, &month, &dayOfMonth);
         line = station;
@@ -101,7 +100,7 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
         AppendInteger(line, month, 3);
         AppendInteger(line, year, 5);
         for (int i = 0; i < 7; ++i)
-            AppendNumber(line, RealAt(query, columns[i], names[i]), widths[i]);
+            AppendNumber(line, ToReal(query.value(columns[i]), what[i]), widths[i]);
         file.Line(line);
     }
     if (query.lastError().isValid())
