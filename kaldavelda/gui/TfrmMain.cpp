@@ -354,13 +354,11 @@ QWidget* TfrmMain::BuildScenarioPage()
     });
     m_binder->BindEdit(name, QStringLiteral("NAME"));
     form->addRow(QStringLiteral("Name:"), name);
-    m_editControls << name;
 
     auto lookup = [&](const char* control, const char* caption, const char* field, const char* table, const char* code) {
         auto* combo = Named(new QComboBox(page), QLatin1String(control));
         m_binder->BindLookup(combo, QLatin1String(field), m_dm.Table(QLatin1String(table)), QLatin1String(code));
         form->addRow(QLatin1String(caption), combo);
-        m_editControls << combo;
     };
     lookup("cbLocation", "Location:", "LOCATIONCODE", "Locations", "LOCATIONCODE");
     lookup("cbCropCalendar", "Crop calendar:", "CULTIVATIONSEQUENCECODE", "CultivationSequences", "CULTIVATIONSEQUENCECODE");
@@ -379,7 +377,6 @@ QLineEdit* TfrmMain::AddEdit(QWidget* page, QFormLayout* form, const char* contr
     auto* e = Named(new QLineEdit(page), QLatin1String(control));
     m_binder->BindEdit(e, QLatin1String(field));
     form->addRow(QLatin1String(caption), e);
-    m_editControls << e;
     return e;
 }
 
@@ -394,7 +391,6 @@ QWidget* TfrmMain::BuildSimulationPage()
     auto* repeat = Named(new QCheckBox(QStringLiteral("Repeat hydrology"), page), QStringLiteral("cbxRepeatHydrology"));
     m_binder->BindYesNo(repeat, QStringLiteral("REPEATHYDROLOGY"));
     form->addRow(QString(), repeat);
-    m_editControls << repeat;
     edit("edtTimStart", "Start date (dd/mm/yyyy):", "TIMSTART");
     edit("edtTimEnd", "Stop date (dd/mm/yyyy):", "TIMEND");
     return page;
@@ -436,7 +432,6 @@ QWidget* TfrmMain::BuildOutputPage()
         }
     });
     form->addRow(QString(), summary);
-    m_editControls << dateFormat << realFormat << printMethod << m_delTimPrn << detailed << zfoc << cumulatives;
     return page;
 }
 
@@ -460,7 +455,6 @@ QWidget* TfrmMain::BuildHydrelPage()
                          QStringLiteral("OPTHYSTERESISCODE"));
     form->addRow(QStringLiteral("Hysteresis:"), hysteresis);
     m_preHeaWetDryMin = edit("edtPreHeaWetDryMin", "Minimum pressure head change (cm):", "PREHEAWETDRYMIN");
-    m_editControls << optHyd << hysteresis;
     return page;
 }
 
@@ -574,7 +568,6 @@ void TfrmMain::RefreshData()
 
 void TfrmMain::UpdateEnabling()
 {
-    const QStringList later = {QStringLiteral("btnCopy"), QStringLiteral("btnReports"), QStringLiteral("btnGraphs")};
     auto setAction = [this](const char* name, bool enabled) {
         if (QAction* a = findChild<QAction*>(QLatin1String(name)))
             a->setEnabled(enabled);

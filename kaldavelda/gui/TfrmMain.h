@@ -104,5 +104,4 @@ private:
     QLabel* m_progress = nullptr;
     QLineEdit* m_delTimPrn = nullptr;
     QLineEdit* m_preHeaWetDryMin = nullptr;
-    QList<QWidget*> m_editControls;
 };
