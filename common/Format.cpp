@@ -32,6 +32,68 @@ QString FixedFloat(double value, int decimals)
     return text;
 }
 
+// The general format from the shortest digits that read back as `value`, or 0
+// when there are more of them than `digits`. With at most 15 digits this is the
+// text rounding to `digits` gives: a normal double's neighbours lie closer
+// together than 15-digit decimals do, so no other 15-digit decimal can be nearer
+// to the value than the shortest one. Rounding to a precision is several times
+// slower, and weather files hold tens of thousands of values with few digits.
+int ShortestAsGeneral(double value, int digits, int minExponentDigits, char* out)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char mantissa[20];
+    int count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            mantissa[count++] = *p;
+    if (count > digits || p == res.ptr)
+        return 0;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exponent);
+
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    if (exponent < -4 || exponent >= digits) {
+        out[n++] = mantissa[0];
+        if (count > 1) {
+            out[n++] = '.';
+            std::memcpy(out + n, mantissa + 1, size_t(count - 1));
+            n += count - 1;
+        }
+        out[n++] = 'E';
+        if (exponent < 0)
+            out[n++] = '-';
+        char text[8];
+        const auto e = std::to_chars(text, text + sizeof text, std::abs(exponent));
+        for (int i = int(e.ptr - text); i < minExponentDigits; ++i)
+            out[n++] = '0';
+        std::memcpy(out + n, text, size_t(e.ptr - text));
+        return n + int(e.ptr - text);
+    }
+    if (exponent < 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = exponent + 1; i < 0; ++i)
+            out[n++] = '0';
+        std::memcpy(out + n, mantissa, size_t(count));
+        return n + count;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        out[n++] = i < count ? mantissa[i] : '0';
+    if (count > exponent + 1) {
+        out[n++] = '.';
+        std::memcpy(out + n, mantissa + exponent + 1, size_t(count - exponent - 1));
+        n += count - exponent - 1;
+    }
+    return n;
+}
+
 [[noreturn]] void BadFormat(const QString& pattern)
 {
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(pattern));
@@ -52,6 +114,11 @@ int GeneralFloatChars(double value, int digits, int minExponentDigits, char* out
         return copy(value < 0 ? "-INF" : "INF");
     if (value == 0.0)
         return copy("0"); // also for negative zero
+    if (digits <= 15 && std::fabs(value) >= std::numeric_limits<double>::min()) {
+        const int n = ShortestAsGeneral(value, digits, minExponentDigits, out);
+        if (n > 0)
+            return n;
+    }
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
     const char* end = res.ptr;

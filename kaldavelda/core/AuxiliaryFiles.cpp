@@ -18,7 +18,6 @@
 
 namespace {
 
-QString DateLiteral(const QDate& date) { return QuotedSQL(date.toString(QStringLiteral("yyyy-MM-dd"))); }
 
 int Column(const QSqlQuery& query, const char* name)
 {
@@ -128,48 +127,6 @@ void WriteIrrigationFile(TInputContext& context, const QString& schemeCode)
     file.Close();
 }
 
-namespace {
-
-// One side of a date: the nearest entry on or before it (or on or after it).
-struct TSide {
-    bool exists = false;
-    QDate date;
-    double level = -99.0;
-};
-
-TSide NearestEntry(TInputContext& context, const QString& code, const QDate& date, bool before)
-{
-    const QSqlDatabase& db = context.Database();
-    const QString where = QStringLiteral(" FROM LOCATIONLBOGROUNDWATERTS WHERE LOCATIONCODE=") + code +
-                          (before ? QStringLiteral(" AND   MDATE<=") : QStringLiteral(" AND   MDATE>=")) +
-                          DateLiteral(date);
-    TSide side;
-    side.exists = SingleValue(db, QStringLiteral("SELECT COUNT(*) AS MVALUE") + where).toLongLong() > 0;
-    if (!side.exists)
-        return side;
-    side.date = SingleValue(db, (before ? QStringLiteral("SELECT MAX(MDATE) AS MVALUE")
-                                        : QStringLiteral("SELECT MIN(MDATE) AS MVALUE")) +
-                                    where)
-                    .toDate();
-    const QVariant level = side.date.isValid()
-                               ? SingleValue(db, QStringLiteral("SELECT GRWLEV AS MVALUE FROM LOCATIONLBOGROUNDWATERTS "
-                                                                "WHERE LOCATIONCODE=") +
-                                                     code + QStringLiteral(" AND   MDATE=") + DateLiteral(side.date))
-                               : QVariant();
-    if (!level.isValid() || level.isNull()) {
-        // The entry just counted cannot be read back: the level written would be
-        // made up, so the file must not go to the engine.
-        context.UI().Message(TMsgKind::Error, QStringLiteral("Internal error"), TButtons::OK);
-        context.MarkIncomplete(QStringLiteral("the groundwater level of %1 at %2 could not be read")
-                                   .arg(code, DateText(date)));
-        return side;
-    }
-    side.level = level.toDouble();
-    return side;
-}
-
-} // namespace
-
 QStringList GroundwaterSeriesQuery(const QString& locationCode)
 {
     return {QStringLiteral("SELECT LocationLboGroundWaterTS.MDate, LocationLboGroundWaterTS.GrwLev"),
@@ -180,20 +137,42 @@ QStringList GroundwaterSeriesQuery(const QString& locationCode)
             QStringLiteral("ORDER BY LocationLboGroundWaterTS.MDate")};
 }
 
+TGroundwaterSeries ReadGroundwaterSeries(TInputContext& context, const QString& locationCode)
+{
+    TGroundwaterSeries series;
+    QSqlQuery query;
+    if (context.OpenList(query, GroundwaterSeriesQuery(locationCode))) {
+        for (; query.isValid(); query.next())
+            series.push_back({RowDate(query, QStringLiteral("MDATE")), RowReal(query, QStringLiteral("GRWLEV"))});
+    }
+    return series;
+}
+
+double GroundwaterLevelAt(const TGroundwaterSeries& series, const QDate& date)
+{
+    // The first entry on or after the date, and the last one on or before it.
+    const auto next = std::lower_bound(series.begin(), series.end(), date,
+                                       [](const TGroundwaterEntry& entry, const QDate& d) { return entry.date < d; });
+    const TGroundwaterEntry* after = next != series.end() ? &*next : nullptr;
+    const TGroundwaterEntry* before = after && after->date == date ? after
+                                      : next != series.begin()     ? &*(next - 1)
+                                                                   : nullptr;
+    if (before && after) {
+        if (before->date == after->date)
+            return before->level;
+        return before->level +
+               double(before->date.daysTo(date)) * (after->level - before->level) / double(before->date.daysTo(after->date));
+    }
+    if (before)
+        return before->level;
+    if (after)
+        return after->level;
+    return -99.0;
+}
+
 double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date)
 {
-    const QString code = QuotedSQL(locationCode);
-    const TSide before = NearestEntry(context, code, date, true);
-    const TSide after = NearestEntry(context, code, date, false);
-    if (before.exists && after.exists) {
-        if (before.date == after.date)
-            return before.level;
-        return before.level + double(before.date.daysTo(date)) * (after.level - before.level) /
-                                  double(before.date.daysTo(after.date));
-    }
-    if (before.exists)
-        return before.level;
-    return after.level;
+    return GroundwaterLevelAt(ReadGroundwaterSeries(context, locationCode), date);
 }
 
 void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
@@ -210,16 +189,13 @@ void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& lo
                                                QStringLiteral("TimStart"));
         const QDate end =
             context.LookupDate(QStringLiteral("Runs"), QStringLiteral("RunID"), runId, QStringLiteral("TimEnd"));
+        const TGroundwaterSeries series = ReadGroundwaterSeries(context, locationCode);
         file.Line(QStringLiteral("table GrwLev (cm)"));
-        file.Line(row(start, GroundwaterLevelAt(context, locationCode, start)));
-        if (context.OpenList(query, GroundwaterSeriesQuery(locationCode))) {
-            for (; query.isValid(); query.next()) {
-                const QDate date = RowDate(query, QStringLiteral("MDATE"));
-                if (date > start && date < end)
-                    file.Line(row(date, RowReal(query, QStringLiteral("GRWLEV"))));
-            }
-        }
-        file.Line(row(end, GroundwaterLevelAt(context, locationCode, end)));
+        file.Line(row(start, GroundwaterLevelAt(series, start)));
+        for (const TGroundwaterEntry& entry : series)
+            if (entry.date > start && entry.date < end)
+                file.Line(row(entry.date, entry.level));
+        file.Line(row(end, GroundwaterLevelAt(series, end)));
         file.Line(QStringLiteral("end_table"));
     } else {
         file.Line(QStringLiteral("table h (cm)"));

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 // Writes "<directory>/<station>.met" with every day of the station, in date
 // order. Raises EInOutError (bad code, file trouble), EConvertError (a missing
 // value) or EDatabaseError.
@@ -26,7 +28,18 @@ void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& lo
 // The groundwater series of the location in date order (columns MDATE, GRWLEV).
 QStringList GroundwaterSeriesQuery(const QString& locationCode);
 
-// The groundwater level of the location at `date`, linear in days between the
-// nearest entries on either side; the nearest entry when there is only one
-// side; -99.0 for an empty series.
+struct TGroundwaterEntry {
+    QDate date;
+    double level = 0;
+};
+using TGroundwaterSeries = std::vector<TGroundwaterEntry>;
+
+// The series read with GroundwaterSeriesQuery; empty when the location has none
+// or when the query fails (the box is shown and the file marked incomplete).
+TGroundwaterSeries ReadGroundwaterSeries(TInputContext& context, const QString& locationCode);
+
+// The groundwater level at `date`, linear in days between the nearest entries
+// on either side; the nearest entry when there is only one side; -99.0 for an
+// empty series.
+double GroundwaterLevelAt(const TGroundwaterSeries& series, const QDate& date);
 double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date);

@@ -36,8 +36,8 @@ QString ValueAsText(const QVariant& value)
     }
 }
 
-QVariant TInputContext::LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
-                                    const QString& valueColumn) const
+const TInputContext::TCachedRow& TInputContext::Row(const QString& table, const QString& keyColumn,
+                                                   const QVariant& key) const
 {
     const QString literal = SqlLiteral(key);
     const QString cacheKey = UpperAscii(table) + QLatin1Char('\x1f') + UpperAscii(keyColumn) + QLatin1Char('\x1f') + literal;
@@ -53,12 +53,25 @@ QVariant TInputContext::LookupValue(const QString& table, const QString& keyColu
         row.record = query.record();
         cached = m_rows.insert(cacheKey, row);
     }
-    const int index = cached->record.indexOf(valueColumn);
+    return *cached;
+}
+
+const QSqlRecord* TInputContext::LookupRow(const QString& table, const QString& keyColumn, const QVariant& key) const
+{
+    const TCachedRow& row = Row(table, keyColumn, key);
+    return row.found ? &row.record : nullptr;
+}
+
+QVariant TInputContext::LookupValue(const QString& table, const QString& keyColumn, const QVariant& key,
+                                    const QString& valueColumn) const
+{
+    const TCachedRow& row = Row(table, keyColumn, key);
+    const int index = row.record.indexOf(valueColumn);
     if (index < 0)
         throw EDatabaseError(QStringLiteral("Column unknown - %1 in table %2").arg(valueColumn.toUpper(), table));
-    if (!cached->found)
+    if (!row.found)
         return {};
-    return cached->record.value(index);
+    return row.record.value(index);
 }
 
 qint64 ToInteger(const QVariant& v, const QString& what)

@@ -59,6 +59,10 @@ public:
     bool LookupYesNo(const QString& table, const QString& keyColumn, const QVariant& key,
                      const QString& valueColumn) const;
 
+    // The whole row behind the lookups ("Select * from <table>" in table order), or
+    // nullptr when there is none. It stays valid while the context lives.
+    const QSqlRecord* LookupRow(const QString& table, const QString& keyColumn, const QVariant& key) const;
+
     // Runs a multi-row query given as SQL lines and moves to its first row. On a
     // database error it shows "Error in query." with the SQL and the message, marks
     // the file incomplete and returns false; the caller then writes no rows.
@@ -77,6 +81,7 @@ private:
         QSqlRecord record; // the columns, with the row's values when there is one
         bool found = false;
     };
+    const TCachedRow& Row(const QString& table, const QString& keyColumn, const QVariant& key) const;
     mutable QHash<QString, TCachedRow> m_rows;
     QSqlDatabase m_db;
     IUserInterface& m_ui;

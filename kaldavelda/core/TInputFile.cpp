@@ -110,19 +110,17 @@ QStringList TInputFile::HeaderLines() const
 
 QStringList TInputFile::CharacterizationLines() const
 {
-    QSqlQuery query(m_context.Database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM RUNS WHERE RUNID=") + QString::number(m_runId)))
-        ThrowQueryError(query);
-    if (!query.next())
+    // The row the sections look up as well: read once.
+    const QSqlRecord* run = m_context.LookupRow(QStringLiteral("Runs"), QStringLiteral("RunID"), m_runId);
+    if (!run)
         throw EConvertError(QStringLiteral("Run %1 does not exist.").arg(m_runId));
     QStringList lines{RuleLine(), QStringLiteral("* Run characterization:")};
-    const QSqlRecord record = query.record();
+    const QSqlRecord& record = *run;
     for (int i = 0; i < record.count(); ++i) {
         // Long texts (blobs) are left out: they do not fit a comment line.
         if (record.field(i).metaType().id() == QMetaType::QByteArray)
             continue;
-        QString value = ValueAsText(query.value(i));
+        QString value = ValueAsText(record.value(i));
         // A line break inside a value would start a line the engine reads as a parameter.
         value.replace(QLatin1String("\r\n"), QLatin1String(" "));
         value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -56,12 +56,13 @@ private:
     std::map<std::pair<int, QString>, TPair> m_specific;
 };
 
-void DepthFactorTables(QStringList& lines, const QSqlDatabase& db, int runId, const QStringList& compounds)
+void DepthFactorTables(QStringList& lines, const TInputContext& context, int runId, const QStringList& compounds)
 {
+    const QSqlDatabase& db = context.Database();
     const QString location =
-        ValueAsText(SingleValue(db, QStringLiteral("SELECT LOCATIONCODE FROM RUNS WHERE RUNID=") + QString::number(runId)));
-    const QString profile = ValueAsText(
-        SingleValue(db, QStringLiteral("SELECT SOILPROFILECODE FROM LOCATIONS WHERE LOCATIONCODE=") + QuotedSQL(location)));
+        context.LookupText(QStringLiteral("Runs"), QStringLiteral("RunID"), runId, QStringLiteral("LocationCode"));
+    const QString profile = context.LookupText(QStringLiteral("Locations"), QStringLiteral("LocationCode"), location,
+                                               QStringLiteral("SoilProfileCode"));
     const int horizons =
         SingleValue(db, QStringLiteral("SELECT COUNT(*) AS RC FROM SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE=") +
                             QuotedSQL(profile))
@@ -156,7 +157,7 @@ void TSectionCompound::WriteBody(QStringList& lines, int runId)
               << real("MOLENTTRA", "MolEntTra_", " (kJ.mol-1)");
     }
 
-    DepthFactorTables(lines, db, runId, compounds);
+    DepthFactorTables(lines, c, runId, compounds);
 
     for (const QString& code : compounds) {
         const TRow& row = rows.at(code);

@@ -3,6 +3,10 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 
 struct RealCase {
@@ -39,6 +43,63 @@ TEST(FormatTest, RealTextsTable)
         EXPECT_EQ(RealText(c.value), QString::fromLatin1(c.realText));
         EXPECT_EQ(RealFieldRight(c.value, 1).trimmed(), QString::fromLatin1(c.right));
     }
+}
+
+// The C library's "%.*g" turned into the general format: upper-case E, no "+",
+// exponent without leading zeros but at least `minExponentDigits` long.
+static QString ReferenceGeneral(double value, int digits, int minExponentDigits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    QString s = QString::fromLatin1(text);
+    const int e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    QString exponent = s.mid(e + 1);
+    const bool negative = exponent.startsWith(QLatin1Char('-'));
+    exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
+        exponent.remove(0, 1);
+    return s.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) +
+           exponent.rightJustified(minExponentDigits, QLatin1Char('0'));
+}
+
+TEST(FormatTest, GeneralFloatAgreesWithRoundingToFifteenDigits)
+{
+    std::vector<double> values;
+    std::mt19937_64 random(20261212);
+    for (int i = 0; i < 20000; ++i) {
+        // any finite double, including subnormals
+        double v;
+        const quint64 bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        // values as typed: a few decimals, any size
+        const double typed = double(qint64(random() % 2000001) - 1000000) / std::pow(10.0, int(random() % 9));
+        values.push_back(typed * std::pow(10.0, int(random() % 41) - 20));
+    }
+    for (int k = -30; k <= 30; ++k) {
+        const double p = std::pow(10.0, k);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 0.999999999999999,
+                         p * 9.99999999999999, p * 9.999999999999995, p * 1.000000000000005, p * 123456789012345.0,
+                         p * 1234567890123456.0})
+            values.push_back(v);
+    }
+    for (double v : {0.1 + 0.2, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 999999999999999.5,
+                     99999999999999.95, 0.000099999999999999995})
+        values.push_back(v);
+    int mismatches = 0;
+    for (double v : values) {
+        for (int minExponentDigits : {1, 4}) {
+            const QString expected = ReferenceGeneral(v, 15, minExponentDigits);
+            const QString actual = GeneralFloat(v, 15, minExponentDigits);
+            if (actual != expected && ++mismatches <= 10)
+                ADD_FAILURE() << std::hexfloat << v << ": " << actual.toStdString() << " instead of "
+                              << expected.toStdString();
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FormatTest, FieldWidthsAtAndPastTheField)
