@@ -1,6 +1,7 @@
 #include "AuxiliaryFiles.h"
 
 #include "Errors.h"
+#include "FirebirdRows.h"
 #include "Format.h"
 #include "ScenarioDatabase.h"
 #include "SectionHelpers.h"
@@ -78,32 +79,36 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
         QStringLiteral("*   Station   DD MM YYYY     RAD   Tmin   Tmax    HUM   WIND   RAIN   ETref"),
         QStringLiteral("*             nr nr   nr   kJ/m2      C      C    kPa    m/s     mm      mm"),
     });
-    const int date = Column(query, "MDATE");
-    static const char* const names[] = {"RDD", "TMMN", "TMMX", "VP", "WN", "RAIN", "ETREF"};
-    static const int widths[] = {9, 7, 7, 7, 7, 7, 8};
-    int columns[7];
-    QString what[7]; // for the conversion error, made once rather than per value
-    for (int i = 0; i < 7; ++i) {
-        columns[i] = Column(query, names[i]);
-        what[i] = InColumn(QLatin1String(names[i]));
-    }
-    const QString whatDate = InColumn(QStringLiteral("MDATE"));
+    static const char* const names[] = {"MDATE", "RDD", "TMMN", "TMMX", "VP", "WN", "RAIN", "ETREF"};
+    static const int widths[] = {0, 9, 7, 7, 7, 7, 7, 8};
+    using TKind = TFirebirdRows::TKind;
+    TFirebirdRows rows(query, {TKind::Date, TKind::Real, TKind::Real, TKind::Real, TKind::Real, TKind::Real,
+                               TKind::Real, TKind::Real});
+    auto checked = [&rows](int column) {
+        if (rows.IsNull(column))
+            ThrowNoValue(column == 0 ? "date" : "real", InColumn(QLatin1String(names[column])));
+    };
     const QByteArray station = quoted.toUtf8();
     QByteArray line;
-    while (query.next()) {
-        const QDate day = ToDate(query.value(date), whatDate);
-        int year = 0, month = 0, dayOfMonth = 0;
-        day.getDate(&year, &month, &dayOfMonth);
-        line = station;
-        AppendInteger(line, dayOfMonth, 3);
-        AppendInteger(line, month, 3);
-        AppendInteger(line, year, 5);
-        for (int i = 0; i < 7; ++i)
-            AppendNumber(line, ToReal(query.value(columns[i]), what[i]), widths[i]);
-        file.Line(line);
+    try {
+        while (rows.Next()) {
+            checked(0);
+            int year = 0, month = 0, dayOfMonth = 0;
+            rows.Date(0).getDate(&year, &month, &dayOfMonth);
+            line = station;
+            AppendInteger(line, dayOfMonth, 3);
+            AppendInteger(line, month, 3);
+            AppendInteger(line, year, 5);
+            for (int i = 1; i < 8; ++i) {
+                checked(i);
+                AppendNumber(line, rows.Real(i), widths[i]);
+            }
+            file.Line(line);
+        }
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode) + e.Message(),
+                             e.DatabaseText(), e.NativeCode());
     }
-    if (query.lastError().isValid())
-        ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
     file.Close();
 }
 
@@ -137,14 +142,17 @@ QStringList GroundwaterSeriesQuery(const QString& locationCode)
             QStringLiteral("ORDER BY LocationLboGroundWaterTS.MDate")};
 }
 
-TGroundwaterSeries ReadGroundwaterSeries(TInputContext& context, const QString& locationCode)
+std::optional<TGroundwaterSeries> ReadGroundwaterSeries(TInputContext& context, const QString& locationCode)
 {
-    TGroundwaterSeries series;
     QSqlQuery query;
-    if (context.OpenList(query, GroundwaterSeriesQuery(locationCode))) {
-        for (; query.isValid(); query.next())
-            series.push_back({RowDate(query, QStringLiteral("MDATE")), RowReal(query, QStringLiteral("GRWLEV"))});
-    }
+    if (!context.OpenList(query, GroundwaterSeriesQuery(locationCode)))
+        return std::nullopt;
+    TGroundwaterSeries series;
+    const int date = Column(query, "MDATE");
+    const int level = Column(query, "GRWLEV");
+    for (; query.isValid(); query.next())
+        series.push_back({ToDate(query.value(date), [] { return InColumn(QStringLiteral("MDATE")); }),
+                          ToReal(query.value(level), [] { return InColumn(QStringLiteral("GRWLEV")); })});
     return series;
 }
 
@@ -172,11 +180,11 @@ double GroundwaterLevelAt(const TGroundwaterSeries& series, const QDate& date)
 
 double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date)
 {
-    return GroundwaterLevelAt(ReadGroundwaterSeries(context, locationCode), date);
+    return GroundwaterLevelAt(ReadGroundwaterSeries(context, locationCode).value_or(TGroundwaterSeries()), date);
 }
 
 void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
-                            const QString& lboNameCode)
+                            const QString& lboNameCode, const TGroundwaterSeries* givenSeries)
 {
     const QString path = QDir(context.Directory()).filePath(QString::number(runId) + QStringLiteral(".bot"));
     const QString code = QuotedSQL(locationCode);
@@ -189,7 +197,8 @@ void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& lo
                                                QStringLiteral("TimStart"));
         const QDate end =
             context.LookupDate(QStringLiteral("Runs"), QStringLiteral("RunID"), runId, QStringLiteral("TimEnd"));
-        const TGroundwaterSeries series = ReadGroundwaterSeries(context, locationCode);
+        const TGroundwaterSeries series =
+            givenSeries ? *givenSeries : ReadGroundwaterSeries(context, locationCode).value_or(TGroundwaterSeries());
         file.Line(QStringLiteral("table GrwLev (cm)"));
         file.Line(row(start, GroundwaterLevelAt(series, start)));
         for (const TGroundwaterEntry& entry : series)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Writes "<directory>/<station>.met" with every day of the station, in date
@@ -19,12 +20,6 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
 // Writes "<scheme>.irr" into the context's folder.
 void WriteIrrigationFile(TInputContext& context, const QString& schemeCode);
 
-// Writes "<RunID>.bot" into the context's folder for the types that need one
-// ("GrwLev": the groundwater series cut to the simulation period; "Dirichlet":
-// the pressure-head series as stored).
-void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
-                            const QString& lboNameCode);
-
 // The groundwater series of the location in date order (columns MDATE, GRWLEV).
 QStringList GroundwaterSeriesQuery(const QString& locationCode);
 
@@ -34,12 +29,19 @@ struct TGroundwaterEntry {
 };
 using TGroundwaterSeries = std::vector<TGroundwaterEntry>;
 
-// The series read with GroundwaterSeriesQuery; empty when the location has none
-// or when the query fails (the box is shown and the file marked incomplete).
-TGroundwaterSeries ReadGroundwaterSeries(TInputContext& context, const QString& locationCode);
+// The series read with GroundwaterSeriesQuery; nullopt when the query fails (the
+// box is shown and the file marked incomplete).
+std::optional<TGroundwaterSeries> ReadGroundwaterSeries(TInputContext& context, const QString& locationCode);
 
 // The groundwater level at `date`, linear in days between the nearest entries
 // on either side; the nearest entry when there is only one side; -99.0 for an
 // empty series.
 double GroundwaterLevelAt(const TGroundwaterSeries& series, const QDate& date);
 double GroundwaterLevelAt(TInputContext& context, const QString& locationCode, const QDate& date);
+
+// Writes "<RunID>.bot" into the context's folder for the types that need one
+// ("GrwLev": the groundwater series cut to the simulation period; "Dirichlet":
+// the pressure-head series as stored).
+// A groundwater series the caller has read already may be given.
+void WriteLowerBoundaryFile(TInputContext& context, int runId, const QString& locationCode,
+                            const QString& lboNameCode, const TGroundwaterSeries* series = nullptr);

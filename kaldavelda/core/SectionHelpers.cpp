@@ -80,10 +80,10 @@ QVariant TRow::Value(const QString& column) const
 
 QString TRow::Text(const QString& column) const { return ValueAsText(Value(column)); }
 
-double TRow::Real(const QString& column) const { return ToReal(Value(column), InColumn(column)); }
+double TRow::Real(const QString& column) const { return ToReal(Value(column), [&] { return InColumn(column); }); }
 
-qint64 TRow::Integer(const QString& column) const { return ToInteger(Value(column), InColumn(column)); }
+qint64 TRow::Integer(const QString& column) const { return ToInteger(Value(column), [&] { return InColumn(column); }); }
 
-QDate TRow::Date(const QString& column) const { return ToDate(Value(column), InColumn(column)); }
+QDate TRow::Date(const QString& column) const { return ToDate(Value(column), [&] { return InColumn(column); }); }
 
 bool TRow::YesNo(const QString& column) const { return UpperAscii(Text(column)) == QLatin1String("YES"); }

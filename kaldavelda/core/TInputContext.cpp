@@ -74,30 +74,29 @@ QVariant TInputContext::LookupValue(const QString& table, const QString& keyColu
     return row.record.value(index);
 }
 
-qint64 ToInteger(const QVariant& v, const QString& what)
+std::optional<qint64> IntegerOf(const QVariant& v)
 {
     bool ok = false;
     const qint64 result = v.isNull() ? 0 : v.toLongLong(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No integer value for %1").arg(what));
-    return result;
+    return ok ? std::optional<qint64>(result) : std::nullopt;
 }
 
-double ToReal(const QVariant& v, const QString& what)
+std::optional<double> RealOf(const QVariant& v)
 {
     bool ok = false;
     const double result = v.isNull() ? 0 : v.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("No real value for %1").arg(what));
-    return result;
+    return ok ? std::optional<double>(result) : std::nullopt;
 }
 
-QDate ToDate(const QVariant& v, const QString& what)
+std::optional<QDate> DateOf(const QVariant& v)
 {
     const QDate date = v.isNull() ? QDate() : v.toDate();
-    if (!date.isValid())
-        throw EConvertError(QStringLiteral("No date value for %1").arg(what));
-    return date;
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+void ThrowNoValue(const char* kind, const QString& what)
+{
+    throw EConvertError(QStringLiteral("No %1 value for %2").arg(QLatin1String(kind), what));
 }
 
 static QString Where(const QString& table, const QString& keyColumn, const QVariant& key, const QString& valueColumn)
@@ -114,19 +113,22 @@ QString TInputContext::LookupText(const QString& table, const QString& keyColumn
 qint64 TInputContext::LookupInteger(const QString& table, const QString& keyColumn, const QVariant& key,
                                     const QString& valueColumn) const
 {
-    return ToInteger(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
+    return ToInteger(LookupValue(table, keyColumn, key, valueColumn),
+                  [&] { return Where(table, keyColumn, key, valueColumn); });
 }
 
 double TInputContext::LookupReal(const QString& table, const QString& keyColumn, const QVariant& key,
                                  const QString& valueColumn) const
 {
-    return ToReal(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
+    return ToReal(LookupValue(table, keyColumn, key, valueColumn),
+                  [&] { return Where(table, keyColumn, key, valueColumn); });
 }
 
 QDate TInputContext::LookupDate(const QString& table, const QString& keyColumn, const QVariant& key,
                                 const QString& valueColumn) const
 {
-    return ToDate(LookupValue(table, keyColumn, key, valueColumn), Where(table, keyColumn, key, valueColumn));
+    return ToDate(LookupValue(table, keyColumn, key, valueColumn),
+                  [&] { return Where(table, keyColumn, key, valueColumn); });
 }
 
 bool TInputContext::LookupYesNo(const QString& table, const QString& keyColumn, const QVariant& key,
@@ -166,13 +168,19 @@ static QVariant RowValue(const QSqlQuery& query, const QString& column)
 
 QString InColumn(const QString& column) { return QStringLiteral("column %1").arg(column); }
 
-double RowReal(const QSqlQuery& query, const QString& column) { return ToReal(RowValue(query, column), InColumn(column)); }
+double RowReal(const QSqlQuery& query, const QString& column)
+{
+    return ToReal(RowValue(query, column), [&] { return InColumn(column); });
+}
 
 qint64 RowInteger(const QSqlQuery& query, const QString& column)
 {
-    return ToInteger(RowValue(query, column), InColumn(column));
+    return ToInteger(RowValue(query, column), [&] { return InColumn(column); });
 }
 
-QDate RowDate(const QSqlQuery& query, const QString& column) { return ToDate(RowValue(query, column), InColumn(column)); }
+QDate RowDate(const QSqlQuery& query, const QString& column)
+{
+    return ToDate(RowValue(query, column), [&] { return InColumn(column); });
+}
 
 QString RowText(const QSqlQuery& query, const QString& column) { return ValueAsText(RowValue(query, column)); }

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // The file was written in full, but something in it could not be filled in, so
 // the engine must not run on it.
 class EIncompleteInputFile : public EKaldaError {
@@ -92,10 +94,45 @@ private:
 
 // The conversions of lookups and list rows: a null or unreadable value ends the
 // writing with a conversion error naming `what` (e.g. InColumn("GRWLEV")).
-qint64 ToInteger(const QVariant& value, const QString& what);
-double ToReal(const QVariant& value, const QString& what);
-QDate ToDate(const QVariant& value, const QString& what);
+// `what` is the text itself or a function that makes it: files read tens of
+// thousands of values, and a text made for each of them costs more than the value.
+std::optional<qint64> IntegerOf(const QVariant& value); // nullopt for null or unreadable
+std::optional<double> RealOf(const QVariant& value);
+std::optional<QDate> DateOf(const QVariant& value);
+[[noreturn]] void ThrowNoValue(const char* kind, const QString& what);
 QString InColumn(const QString& column);
+
+namespace detail {
+inline const QString& Describe(const QString& what) { return what; }
+template <class F>
+QString Describe(const F& what)
+{
+    return what();
+}
+template <class T, class What>
+T Converted(const std::optional<T>& value, const char* kind, const What& what)
+{
+    if (!value)
+        ThrowNoValue(kind, Describe(what));
+    return *value;
+}
+} // namespace detail
+
+template <class What>
+qint64 ToInteger(const QVariant& value, const What& what)
+{
+    return detail::Converted(IntegerOf(value), "integer", what);
+}
+template <class What>
+double ToReal(const QVariant& value, const What& what)
+{
+    return detail::Converted(RealOf(value), "real", what);
+}
+template <class What>
+QDate ToDate(const QVariant& value, const What& what)
+{
+    return detail::Converted(DateOf(value), "date", what);
+}
 
 // Reads a column of the current row of a list query, raising EConvertError with a
 // readable text when it is null or not a number/date.

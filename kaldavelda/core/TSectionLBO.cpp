@@ -14,13 +14,13 @@ void TSectionLBO::WriteBody(QStringList& lines, int runId)
     const QString lbo = c.LookupText(QStringLiteral("Locations"), locationKey, location, QStringLiteral("LboNameCode"));
 
     QString startLevel;
+    std::optional<TGroundwaterSeries> series;
     if (lbo == QLatin1String("GrwLev")) {
-        QSqlQuery query;
-        if (c.OpenList(query, GroundwaterSeriesQuery(location))) {
-            // An empty series has no first entry; the start level then follows the
-            // rule of the lower-boundary file, which writes -99 for it.
-            startLevel = query.isValid() ? RowText(query, QStringLiteral("GRWLEV")) : GeneralFloat(-99.0);
-        }
+        series = ReadGroundwaterSeries(c, location);
+        // An empty series has no first entry; the start level then follows the
+        // rule of the lower-boundary file, which writes -99 for it.
+        if (series)
+            startLevel = GeneralFloat(series->empty() ? -99.0 : series->front().level);
     } else {
         startLevel = c.LookupText(runs, runKey, runId, QStringLiteral("ZGrwLevSta"));
     }
@@ -37,7 +37,9 @@ void TSectionLBO::WriteBody(QStringList& lines, int runId)
     };
     if (lbo == QLatin1String("GrwLev") || lbo == QLatin1String("Dirichlet")) {
         lines << IntField(runId, KeyColumn) + QStringLiteral("LowerBoundaryFile");
-        WriteLowerBoundaryFile(c, runId, location, lbo);
+        // A series that could not be read is written empty: it was reported once.
+        const TGroundwaterSeries none;
+        WriteLowerBoundaryFile(c, runId, location, lbo, series ? &*series : &none);
     } else if (lbo == QLatin1String("Flux")) {
         lines << real("LocationLboFluxSines", "FlvLiqLboAvg") + QStringLiteral("FlvLiqLboAvg (m.a-1)")
               << real("LocationLboFluxSines", "FlvLiqLboAmp") + QStringLiteral("FlvLiqLboAmp (m.a-1)")
