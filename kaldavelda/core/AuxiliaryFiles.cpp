@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -62,7 +63,7 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     const QString path = QDir(directory).filePath(CheckedFileStem(stationCode) + QStringLiteral(".met"));
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT MDATE, RDD, TMMN, TMMX, VP, WN, RAIN, ETREF\nFROM METEODATA\nWHERE METEOSTATIONCODE=:qName\nORDER BY MDATE")))
+    if (!query.prepare(QStringLiteral("SELECT MDATE, RDD, TMMN, TMMX, VP, WN, RAIN, ETREF\nFROM METEODATA\nWHERE METEOSTATIONCODE=:qName")))
         ThrowQueryError(query, QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode));
     query.bindValue(QStringLiteral(":qName"), stationCode);
     if (!query.exec())
@@ -81,33 +82,47 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     });
     static const char* const names[] = {"MDATE", "RDD", "TMMN", "TMMX", "VP", "WN", "RAIN", "ETREF"};
     static const int widths[] = {0, 9, 7, 7, 7, 7, 7, 8};
-    using TKind = TFirebirdRows::TKind;
-    TFirebirdRows rows(query, {TKind::Date, TKind::Real, TKind::Real, TKind::Real, TKind::Real, TKind::Real,
-                               TKind::Real, TKind::Real});
-    auto checked = [&rows](int column) {
-        if (rows.IsNull(column))
-            ThrowNoValue(column == 0 ? "date" : "real", InColumn(QLatin1String(names[column])));
+    struct TDay {
+        QDate date;
+        double values[7];
     };
-    const QByteArray station = quoted.toUtf8();
-    QByteArray line;
+    std::vector<TDay> days;
     try {
+        using TKind = TFirebirdRows::TKind;
+        TFirebirdRows rows(query, {TKind::Date, TKind::Real, TKind::Real, TKind::Real, TKind::Real, TKind::Real,
+                                   TKind::Real, TKind::Real});
         while (rows.Next()) {
-            checked(0);
-            int year = 0, month = 0, dayOfMonth = 0;
-            rows.Date(0).getDate(&year, &month, &dayOfMonth);
-            line = station;
-            AppendInteger(line, dayOfMonth, 3);
-            AppendInteger(line, month, 3);
-            AppendInteger(line, year, 5);
-            for (int i = 1; i < 8; ++i) {
-                checked(i);
-                AppendNumber(line, rows.Real(i), widths[i]);
-            }
-            file.Line(line);
+            for (int i = 0; i < 8; ++i)
+                if (rows.IsNull(i))
+                    ThrowNoValue(i == 0 ? "date" : "real", InColumn(QLatin1String(names[i])));
+            TDay& day = days.emplace_back();
+            day.date = rows.Date(0);
+            for (int i = 0; i < 7; ++i)
+                day.values[i] = rows.Real(i + 1);
         }
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("Cannot read the weather of station \"%1\": ").arg(stationCode) + e.Message(),
                              e.DatabaseText(), e.NativeCode());
+    }
+    // Sorted here rather than by the database: walking the key's index in date
+    // order costs the engine more than the whole sort, and the rows mostly come
+    // in date order anyway. A station has one row per date (primary key).
+    auto earlier = [](const TDay& a, const TDay& b) { return a.date < b.date; };
+    if (!std::is_sorted(days.begin(), days.end(), earlier))
+        std::sort(days.begin(), days.end(), earlier);
+
+    const QByteArray station = quoted.toUtf8();
+    QByteArray line;
+    for (const TDay& day : days) {
+        int year = 0, month = 0, dayOfMonth = 0;
+        day.date.getDate(&year, &month, &dayOfMonth);
+        line = station;
+        AppendInteger(line, dayOfMonth, 3);
+        AppendInteger(line, month, 3);
+        AppendInteger(line, year, 5);
+        for (int i = 0; i < 7; ++i)
+            AppendNumber(line, day.values[i], widths[i + 1]);
+        file.Line(line);
     }
     file.Close();
 }
