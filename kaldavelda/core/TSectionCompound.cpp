@@ -38,6 +38,9 @@ public:
                                                                                      ValueAsText(specific.value(3))};
     }
 
+    // The profile's horizons (one row each).
+    int HorizonCount() const { return int(m_general.size()); }
+
     // A substance's own factor of a horizon when it has one, else the horizon's.
     QString Text(bool transformation, int horizon, const QString& compound) const
     {
@@ -63,11 +66,8 @@ void DepthFactorTables(QStringList& lines, const TInputContext& context, int run
         context.LookupText(QStringLiteral("Runs"), QStringLiteral("RunID"), runId, QStringLiteral("LocationCode"));
     const QString profile = context.LookupText(QStringLiteral("Locations"), QStringLiteral("LocationCode"), location,
                                                QStringLiteral("SoilProfileCode"));
-    const int horizons =
-        SingleValue(db, QStringLiteral("SELECT COUNT(*) AS RC FROM SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE=") +
-                            QuotedSQL(profile))
-            .toInt();
     const TDepthFactors factors(db, profile);
+    const int horizons = factors.HorizonCount();
     for (const bool transformation : {true, false}) {
         lines << QStringLiteral("table horizon ") + (transformation ? QStringLiteral("FacZTra") : QStringLiteral("FacZSor")) +
                      QStringLiteral(" (-)");
