@@ -20,7 +20,6 @@
 
 namespace {
 
-
 int Column(const QSqlQuery& query, const char* name)
 {
     const int index = query.record().indexOf(QLatin1String(name));

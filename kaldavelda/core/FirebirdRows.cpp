@@ -10,7 +10,6 @@
 #include <ibase.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 

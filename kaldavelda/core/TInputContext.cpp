@@ -114,7 +114,7 @@ qint64 TInputContext::LookupInteger(const QString& table, const QString& keyColu
                                     const QString& valueColumn) const
 {
     return ToInteger(LookupValue(table, keyColumn, key, valueColumn),
-                  [&] { return Where(table, keyColumn, key, valueColumn); });
+                     [&] { return Where(table, keyColumn, key, valueColumn); });
 }
 
 double TInputContext::LookupReal(const QString& table, const QString& keyColumn, const QVariant& key,
