@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Error: Error in query\\.\\rSQL= \"SELECT \\*\nFROM CntSysNeq\nWHERE RunID=101\nORDER BY Z\", "
                         "Message= \".*CNTSYSNEQ.*\"",
                         {"table interpolate CntSysNeq (mg.kg-1)", "end_table", "DEP-DRIFT DepositionScheme"}},
+        // One box for the section and its lower-boundary file, which share the series.
+        TIncompleteCase{"failing query of the groundwater series",
+                        {"DROP TABLE LOCATIONLBOGROUNDWATERTS"},
+                        "Error: Error in query\\.\\rSQL= \"SELECT LocationLboGroundWaterTS\\.MDate, .*\", "
+                        "Message= \".*LOCATIONLBOGROUNDWATERTS.*\"",
+                        {"                  ZGrwLevSta (cm)", "", "GrwLev            OptLbo"}},
         // "print_" without a name would be read as some other key.
         TIncompleteCase{"print variable missing from the dictionary",
                         {"DELETE FROM RUNPRINTVARIABLESDICTIONARY WHERE VARIABLENAME='Tem'"},
