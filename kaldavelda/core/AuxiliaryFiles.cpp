@@ -146,6 +146,8 @@ void WriteIrrigationFile(TInputContext& context, const QString& schemeCode)
     file.Close();
 }
 
+namespace {
+
 QStringList GroundwaterSeriesQuery(const QString& locationCode)
 {
     return {QStringLiteral("SELECT LocationLboGroundWaterTS.MDate, LocationLboGroundWaterTS.GrwLev"),
@@ -155,6 +157,8 @@ QStringList GroundwaterSeriesQuery(const QString& locationCode)
             QStringLiteral("  LocationLboGroundWaters.LocationCode = LocationLboGroundWaterTS.LocationCode"),
             QStringLiteral("ORDER BY LocationLboGroundWaterTS.MDate")};
 }
+
+} // namespace
 
 std::optional<TGroundwaterSeries> ReadGroundwaterSeries(TInputContext& context, const QString& locationCode)
 {

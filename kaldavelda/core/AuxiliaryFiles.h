@@ -20,17 +20,14 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
 // Writes "<scheme>.irr" into the context's folder.
 void WriteIrrigationFile(TInputContext& context, const QString& schemeCode);
 
-// The groundwater series of the location in date order (columns MDATE, GRWLEV).
-QStringList GroundwaterSeriesQuery(const QString& locationCode);
-
 struct TGroundwaterEntry {
     QDate date;
     double level = 0;
 };
 using TGroundwaterSeries = std::vector<TGroundwaterEntry>;
 
-// The series read with GroundwaterSeriesQuery; nullopt when the query fails (the
-// box is shown and the file marked incomplete).
+// The groundwater series of the location in date order; nullopt when the query
+// fails (the box is shown and the file marked incomplete).
 std::optional<TGroundwaterSeries> ReadGroundwaterSeries(TInputContext& context, const QString& locationCode);
 
 // The groundwater level at `date`, linear in days between the nearest entries

@@ -28,14 +28,13 @@ QString StatusText(const ISC_STATUS* status)
 
 struct TFirebirdRows::TData {
     isc_stmt_handle statement = 0;
-    std::vector<TKind> kinds;
     XSQLDA* sqlda = nullptr;
     std::vector<double> values;
     std::vector<ISC_DATE> dates;
     std::vector<short> nulls;
 };
 
-TFirebirdRows::TFirebirdRows(const QSqlQuery& query, std::vector<TKind> kinds) : d(std::make_unique<TData>())
+TFirebirdRows::TFirebirdRows(const QSqlQuery& query, const std::vector<TKind>& kinds) : d(std::make_unique<TData>())
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::Interbase || !handle.isValid() ||
@@ -47,7 +46,6 @@ TFirebirdRows::TFirebirdRows(const QSqlQuery& query, std::vector<TKind> kinds) :
                                  .arg(query.record().count())
                                  .arg(count));
     d->statement = *static_cast<const isc_stmt_handle*>(handle.constData());
-    d->kinds = std::move(kinds);
     d->values.resize(size_t(count));
     d->dates.resize(size_t(count));
     d->nulls.resize(size_t(count));
@@ -58,7 +56,7 @@ TFirebirdRows::TFirebirdRows(const QSqlQuery& query, std::vector<TKind> kinds) :
     for (int i = 0; i < count; ++i) {
         // Nullable types, so a null comes back as a flag rather than an error.
         XSQLVAR& var = d->sqlda->sqlvar[i];
-        if (d->kinds[size_t(i)] == TKind::Date) {
+        if (kinds[size_t(i)] == TKind::Date) {
             var.sqltype = SQL_TYPE_DATE + 1;
             var.sqllen = sizeof(ISC_DATE);
             var.sqldata = reinterpret_cast<ISC_SCHAR*>(&d->dates[size_t(i)]);

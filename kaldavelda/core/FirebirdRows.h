@@ -17,7 +17,7 @@ public:
     // `query` is executed and not yet moved to a row; its columns are of the
     // kinds given, in that order. Raises EDatabaseError when it is not a
     // Firebird query or its columns do not match.
-    TFirebirdRows(const QSqlQuery& query, std::vector<TKind> kinds);
+    TFirebirdRows(const QSqlQuery& query, const std::vector<TKind>& kinds);
     ~TFirebirdRows();
     TFirebirdRows(const TFirebirdRows&) = delete;
     TFirebirdRows& operator=(const TFirebirdRows&) = delete;
