@@ -53,6 +53,13 @@ public:
     EAbort() : EKaldaError(QStringLiteral("Operation aborted")) {}
 };
 
+// A command-line tool met a question it may only answer Yes when told so.
+class EQuestionNeedsYes : public EKaldaError {
+public:
+    explicit EQuestionNeedsYes(const QString& question)
+        : EKaldaError(QStringLiteral("Stopped at a question that needs --yes to go on: \"%1\"").arg(question)) {}
+};
+
 // Throws an EAssertion with exactly this text when the condition is false.
 inline void Check(bool condition, const QString& text)
 {

@@ -1,11 +1,14 @@
 #include "ProcessRunner.h"
 
 #include "Format.h"
+#include "TerminationSignals.h"
 #include "UserInterface.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -38,7 +41,32 @@ void PrepareChild(int niceness)
         }
     }
     ::setpriority(PRIO_PROCESS, 0, niceness);
+    TTerminationSignals::PrepareChild();
 }
+
+// Passes a termination signal of ours on to the child: SIGTERM first, so an
+// engine can leave its interrupted-run files, SIGKILL when it does not stop.
+class TChildStopper {
+public:
+    TChildStopper(QProcess& process, TProcessResult& result) : m_process(process), m_result(result) {}
+    void Check()
+    {
+        if (!m_result.Interrupted) {
+            if (!TTerminationSignals::Requested())
+                return;
+            m_result.Interrupted = true;
+            m_process.terminate();
+            m_since.start();
+        } else if (m_since.elapsed() > kChildStopGraceMs) {
+            m_process.kill();
+        }
+    }
+
+private:
+    QProcess& m_process;
+    TProcessResult& m_result;
+    QElapsedTimer m_since;
+};
 
 // Restores the window's input on every way out of Run.
 class TInputDisabled {
@@ -113,14 +141,20 @@ TProcessResult TProcessRunner::Run(const QString& program, const QStringList& ar
         return result;
     }
 
+    TChildStopper stopper(process, result);
+    stopper.Check(); // a signal that came before the start
     if (QCoreApplication::instance()) {
         // An event loop rather than polling: the end is noticed at once, and
         // paint and timer events keep flowing while input waits its turn.
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&stopper] { stopper.Check(); });
+        watch.start();
         while (!finished && process.state() != QProcess::NotRunning)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(-1);
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(100))
+        stopper.Check();
 
     if (process.exitStatus() == QProcess::CrashExit) {
         result.End = TProcessResult::TEnd::Crashed;

@@ -21,6 +21,9 @@ struct TProcessResult {
     int ExitCode = -1;  // TEnd::Exited
     int Signal = 0;     // TEnd::Crashed: the signal that ended it
     QString StartError; // TEnd::NotStarted: why
+    // A termination signal reached us while the child ran; the child was asked to
+    // stop (SIGTERM) and, when it did not within the grace time, killed.
+    bool Interrupted = false;
 
     bool Started() const { return End != TEnd::NotStarted; }
 };
@@ -45,7 +48,8 @@ public:
 
     // Starts `program` with `arguments` in `workingDirectory` and returns when it
     // has ended. Meanwhile the busy cursor shows and the application keeps
-    // processing paint and timer events, but no user input.
+    // processing paint and timer events, but no user input. A termination signal
+    // of ours (see TTerminationSignals) ends the child too.
     TProcessResult Run(const QString& program, const QStringList& arguments, const QString& workingDirectory);
 
 private:
@@ -53,3 +57,6 @@ private:
     TInputSwitch m_inputSwitch;
     int m_niceness = 19;
 };
+
+// How long a child may take to stop after SIGTERM before it is killed.
+constexpr int kChildStopGraceMs = 5000;

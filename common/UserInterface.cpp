@@ -41,18 +41,34 @@ TAnswer DefaultAnswer(TButtons buttons)
 
 static bool IsQuestion(TButtons buttons) { return buttons != TButtons::OK; }
 
+TConsoleUserInterface::TConsoleUserInterface(bool answerYes, TSink sink)
+    : m_answerYes(answerYes), m_sink(std::move(sink))
+{
+    if (!m_sink)
+        m_sink = [](const QString& line) {
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+            std::fflush(stderr);
+        };
+}
+
 TAnswer TConsoleUserInterface::Message(TMsgKind kind, const QString& text, TButtons buttons)
 {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const TAnswer answer = (m_answerYes && (buttons == TButtons::YesNo || buttons == TButtons::YesNoCancel))
-                               ? TAnswer::Yes
-                               : DefaultAnswer(buttons);
     QString line = MsgKindName(kind) + QStringLiteral(": ") + shown;
-    if (IsQuestion(buttons))
-        line += QStringLiteral(" [") + AnswerName(answer) + QLatin1Char(']');
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    std::fflush(stderr);
+    if (!IsQuestion(buttons)) {
+        m_sink(line);
+        return TAnswer::OK;
+    }
+    const bool yesNo = buttons == TButtons::YesNo || buttons == TButtons::YesNoCancel;
+    const TAnswer answer =
+        m_answerYes ? (yesNo ? TAnswer::Yes : TAnswer::OK) : (yesNo ? TAnswer::No : TAnswer::Cancel);
+    m_sink(line + QStringLiteral(" [") + AnswerName(answer) + QLatin1Char(']'));
+    if (!m_answerYes) {
+        QString question = text;
+        question.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        throw EQuestionNeedsYes(question.simplified());
+    }
     return answer;
 }
 

@@ -49,11 +49,15 @@ private:
     IUserInterface& m_ui;
 };
 
-// For command-line tools: messages go to standard error, every question takes
-// its default button unless the tool was told to answer yes.
+// For command-line tools: messages go to standard error. A tool run with "--yes"
+// answers every question Yes (or OK); without it a question takes its safe answer
+// (No, Cancel) and the command stops with EQuestionNeedsYes, so a script never
+// deletes, upgrades or stamps anything on a guess, and is told which question
+// wanted an answer.
 class TConsoleUserInterface : public IUserInterface {
 public:
-    explicit TConsoleUserInterface(bool answerYes = false) : m_answerYes(answerYes) {}
+    using TSink = std::function<void(const QString& line)>;
+    explicit TConsoleUserInterface(bool answerYes = false, TSink sink = {});
     TAnswer Message(TMsgKind kind, const QString& text, TButtons buttons) override;
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
@@ -64,6 +68,7 @@ public:
 
 private:
     bool m_answerYes;
+    TSink m_sink;
 };
 
 // For tests: answers questions from a queue of expectations (kind and exact text)

@@ -1,5 +1,9 @@
 #include "QtUserInterface.h"
 
+#include "TerminationSignals.h"
+
+#include <cstdio>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +13,14 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
     // Stored texts separate lines with a bare carriage return; show them as lines.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (TTerminationSignals::Requested()) {
+        // The desktop is ending us (logout, kill): nobody is there to answer, and a
+        // box would keep the process alive. Each question takes its default button.
+        const TAnswer answer = DefaultAnswer(buttons);
+        std::fprintf(stderr, "%s: %s [%s]\n", MsgKindName(kind).toUtf8().constData(), shown.toUtf8().constData(),
+                     AnswerName(answer).toUtf8().constData());
+        return answer;
+    }
     QMessageBox::Icon icon = QMessageBox::Information;
     QString title = QApplication::applicationName();
     switch (kind) {

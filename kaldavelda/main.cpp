@@ -1,14 +1,16 @@
 // KaldaVeldaGUI: the scenario manager.
 #include "Errors.h"
+#include "TerminationSignals.h"
 #include "QtUserInterface.h"
-#include "TConnectSequence.h"
-#include "TdmVelda.h"
+#include "connection/TConnectSequence.h"
+#include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QTimer>
 
 #include <clocale>
 
@@ -30,8 +32,27 @@ static QPixmap SplashPicture()
     return picture;
 }
 
+// Ends the program cleanly when the desktop or a terminal tells it to (SIGTERM at
+// logout, Ctrl-C, SIGHUP): a running calculation stops and is recorded as
+// interrupted first, then the window closes as if the user closed it, with every
+// question taking its default answer, and the database connection is closed.
+static void QuitOnTerminationSignals(TfrmMain& window)
+{
+    auto* watch = new QTimer(&window);
+    watch->setInterval(200);
+    QObject::connect(watch, &QTimer::timeout, &window, [&window] {
+        if (!TTerminationSignals::Requested() || window.Calculating())
+            return;
+        window.close();
+        QCoreApplication::exit(0);
+    });
+    watch->start();
+}
+
 int main(int argc, char** argv)
 {
+    // Before any thread exists: the signals are ours, not the database engine's.
+    TTerminationSignals::Block();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProductNameText());
     // Numbers in engine files and messages never follow the desktop's locale.
@@ -54,6 +75,7 @@ int main(int argc, char** argv)
         dm.SwitchPromptsOnWhenIdle();
         TfrmMain window(dm, connection, ui, clock, QCoreApplication::applicationDirPath());
         ui.SetParent(&window);
+        QuitOnTerminationSignals(window);
         window.show();
         return app.exec();
     } catch (const EKaldaError& e) {

@@ -2,9 +2,9 @@
 // the engine's own work: the engine here exits at once. Per run that is the result
 // reset, the input file with its weather and boundary files, starting and waiting
 // for the engine, and recording the outcome. Aim: a median under 60 ms per run.
-#include "ScenarioDatabase.h"
-#include "TRunCalculator.h"
-#include "TdmVelda.h"
+#include "database/ScenarioDatabase.h"
+#include "operations/TRunCalculator.h"
+#include "datamodule/TdmVelda.h"
 
 #include <QApplication>
 #include <QDir>

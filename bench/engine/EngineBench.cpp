@@ -2,7 +2,7 @@
 // set-up (descriptors, niceness), the event-loop wait and the look at the error
 // file. The "engine" exits at once, so the figures are pure overhead; the aim is
 // a median overhead under 5 ms per run.
-#include "TEngineRunner.h"
+#include "engine/TEngineRunner.h"
 #include "UserInterface.h"
 
 #include <QCoreApplication>

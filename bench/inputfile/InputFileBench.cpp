@@ -6,11 +6,11 @@
 //
 // Run: bench-bin/inputfile_bench   (goal: median under 40 ms and under three
 // times the yardstick; both medians and their ratio are printed at the end)
-#include "AuxiliaryFiles.h"
+#include "inputfile/AuxiliaryFiles.h"
 #include "Format.h"
-#include "ScenarioDatabase.h"
+#include "database/ScenarioDatabase.h"
 #include "Sleeper.h"
-#include "TInputFile.h"
+#include "inputfile/TInputFile.h"
 #include "UserInterface.h"
 
 #include "MedianReporter.h"

@@ -1,6 +1,6 @@
 #include "DatasetModel.h"
 
-#include "TInputContext.h"
+#include "inputfile/TInputContext.h"
 
 #include "Format.h"
 
@@ -84,6 +84,15 @@ QString DatasetModel::DisplayText(const QVariant& value) { return ValueAsText(va
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
+    // Asked while painting: a failure is logged, a box here would repaint forever.
+    QVariant result;
+    GuardedCall([&] { result = CellData(index, role); },
+                [](const std::exception& error) { qWarning("%s", error.what()); });
+    return result;
+}
+
+QVariant DatasetModel::CellData(const QModelIndex& index, int role) const
+{
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return {};
     const int field = m_fieldIndexes.value(index.column(), -1);
@@ -152,18 +161,14 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return done;
 }
 
-void DatasetModel::Guard(const std::function<void()>& action)
+void DatasetModel::Guard(const std::function<void()>& action) const
 {
-    try {
-        action();
-    } catch (const EAbort&) {
-        // Already explained to the user, or chosen by them.
-    } catch (const EKaldaError& error) {
+    GuardedCall(action, [this](const std::exception& error) {
         if (m_errorHandler)
             m_errorHandler(error);
         else
-            qWarning("%s", qPrintable(error.Message()));
-    }
+            qWarning("%s", error.what());
+    });
 }
 
 void DatasetModel::AttachView(QAbstractItemView* view)

@@ -4,7 +4,8 @@
 // column. Editing a cell puts the table object into Edit (running its rules, e.g.
 // the refusal of predefined records) and writes the edit buffer; posting is left to
 // the navigator, the window, or moving to another row.
-#include "TDataset.h"
+#include "SlotGuard.h"
+#include "database/TDataset.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -33,7 +34,7 @@ public:
     // Failures inside model calls cannot travel through Qt: they go to this handler
     // (the program's error handler). A refusal the user has already been told about
     // (EAbort) is not passed on.
-    void SetErrorHandler(std::function<void(const EKaldaError&)> handler) { m_errorHandler = std::move(handler); }
+    void SetErrorHandler(TErrorHandler handler) { m_errorHandler = std::move(handler); }
 
     // Keeps the view's current row and the table object's cursor together: choosing
     // a row moves the cursor (posting a pending change first, with its question; a
@@ -52,7 +53,8 @@ public:
     static QString DisplayText(const QVariant& value);
 
 private:
-    void Guard(const std::function<void()>& action);
+    void Guard(const std::function<void()>& action) const;
+    QVariant CellData(const QModelIndex& index, int role) const;
     void SyncViewToCursor();
     void ViewRowChosen(int row);
     void ResolveColumns();
@@ -65,5 +67,5 @@ private:
     bool m_resetting = false;
     bool m_syncing = false;
     QPointer<QAbstractItemView> m_view;
-    std::function<void(const EKaldaError&)> m_errorHandler;
+    TErrorHandler m_errorHandler;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 TFieldBinder::TFieldBinder(TDataset& dataset, TErrorHandler errorHandler, QObject* parent)
     : QObject(parent), m_dataset(dataset), m_errorHandler(std::move(errorHandler))
@@ -27,11 +28,15 @@ void TFieldBinder::Reload()
 {
     if (m_loading)
         return;
-    m_loading = true;
-    for (const TBinding& b : m_bindings)
-        if (b.widget)
-            b.load();
-    m_loading = false;
+    // Back to false however a load ends, or the controls would never write again.
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    GuardedCall(
+        [this] {
+            for (const TBinding& b : m_bindings)
+                if (b.widget)
+                    b.load();
+        },
+        m_errorHandler);
 }
 
 void TFieldBinder::SetEditable(bool editable)

@@ -4,7 +4,7 @@
 // user's changes into its edit buffer (putting the table into Edit first, so the
 // data module's rules apply). Posting is left to the window or the navigator.
 #include "SlotGuard.h"
-#include "TDataset.h"
+#include "database/TDataset.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,15 +1,17 @@
 #include "TfrmMain.h"
 
-#include "ApplicationErrorText.h"
+#include "database/ApplicationErrorText.h"
 #include "DatasetModel.h"
 #include "FileHelpers.h"
-#include "GraphSettingsFile.h"
+#include "connection/GraphSettingsFile.h"
 #include "Format.h"
-#include "RunFiles.h"
-#include "TConnectSequence.h"
+#include "engine/RunFiles.h"
+#include "connection/TConnectSequence.h"
 #include "TFieldBinder.h"
-#include "TInputFile.h"
-#include "TdmVelda.h"
+#include "inputfile/TInputFile.h"
+#include "datamodule/RunColumns.h"
+#include "datamodule/TdmVelda.h"
+#include "operations/TRunOperations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,6 +119,8 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
         options = dialog.Options();
         return true;
     };
+    m_runs = std::make_unique<TRunOperations>(
+        m_dm, m_ui, m_clock, [this] { return m_connection.RunDirectory(); }, m_engineFolder);
     BuildMenus();
     BuildPanels();
     resize(1100, 720);
@@ -141,8 +145,6 @@ void TfrmMain::Guard(const std::function<void()>& work)
 {
     GuardedCall(work, [this](const std::exception& e) { HandleError(e); });
 }
-
-QString TfrmMain::RunDirectory() { return m_connection.RunDirectory(); }
 
 // ---- building -----------------------------------------------------------------------
 
@@ -250,18 +252,19 @@ void TfrmMain::BuildPanels()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_runsModel = new DatasetModel(Runs(),
-                                   {{QStringLiteral("RUNID"), QStringLiteral("RunID"), true},
-                                    {QStringLiteral("SELECTEDFOREXECUTION"), QStringLiteral("Selected"), true},
-                                    {QStringLiteral("NAME"), QStringLiteral("Name"), true},
-                                    {QStringLiteral("RESULTSSUMMARY"), QStringLiteral("ResultsSummary"), true},
-                                    {QStringLiteral("RESULTSDETAILED"), QStringLiteral("ResultsDetailed"), true}},
+                                   {{QLatin1String(RunColumn::RunId), QStringLiteral("RunID"), true},
+                                    {QLatin1String(RunColumn::SelectedForExecution), QStringLiteral("Selected"), true},
+                                    {QLatin1String(RunColumn::Name), QStringLiteral("Name"), true},
+                                    {QLatin1String(RunColumn::ResultsSummary), QStringLiteral("ResultsSummary"), true},
+                                    {QLatin1String(RunColumn::ResultsDetailed), QStringLiteral("ResultsDetailed"), true}},
                                    this);
-    m_runsModel->SetErrorHandler([this](const EKaldaError& e) { HandleError(e); });
+    m_runsModel->SetErrorHandler([this](const std::exception& e) { HandleError(e); });
     m_runsModel->AttachView(m_grid);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 60);
-    m_grid->setColumnWidth(1, 60);
-    m_grid->setColumnWidth(2, 260);
+    // All five columns in sight: the name takes what the others leave.
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setMinimumSectionSize(40);
+    for (int column = 0; column < 5; ++column)
+        header->setSectionResizeMode(column, column == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { Guard([this] { ToggleSelection(); }); });
     browse->addWidget(m_grid);
 
@@ -305,8 +308,8 @@ void TfrmMain::BuildPanels()
     m_pages->addTab(BuildHydrelPage(), QStringLiteral("Hydrel Hydrological Module"));
     m_pages->addTab(BuildStatusPage(), QStringLiteral("Run Status"));
     editLayout->addWidget(m_pages);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
 
@@ -315,9 +318,8 @@ void TfrmMain::BuildPanels()
 
     // Any change of the run row (including the change-detection value written on
     // every save) re-runs the enabling.
-    connect(&Runs(), &TDataset::afterScroll, this, &TfrmMain::UpdateEnabling);
-    connect(&Runs(), &TDataset::stateChanged, this, &TfrmMain::UpdateEnabling);
-    connect(&Runs(), &TDataset::afterPost, this, &TfrmMain::UpdateEnabling);
+    for (auto signal : {&TDataset::afterScroll, &TDataset::stateChanged, &TDataset::afterPost})
+        connect(&Runs(), signal, this, [this] { Guard([this] { UpdateEnabling(); }); });
     m_binder->AfterUserChange = [this](const QString& field, const QVariant& value) {
         if (field == QLatin1String("SUBSTANCECODE") && UpperAscii(value.toString()) == QLatin1String("NO")) {
             Runs().SetValue(QStringLiteral("APPLICATIONSCHEMECODE"), QStringLiteral("No"));
@@ -592,7 +594,7 @@ void TfrmMain::UpdateEnabling()
     setAction("DeleteOutputOfSelectedRun1", true);
     if (runs.State() != TDatasetState::Insert) {
         QString directory;
-        GuardedCall([&] { directory = RunDirectory(); }, nullptr);
+        GuardedCall([&] { directory = m_runs->RunDirectory(); }, nullptr);
         const qint32 runId = qint32(runs.Value(QStringLiteral("RUNID")).toLongLong());
         setAction("SummaryOutputFile1", runs.Text(QStringLiteral("RESULTSSUMMARY")) == QLatin1String("Available"));
         setAction("DetailedOutputFile1", runs.Text(QStringLiteral("RESULTSDETAILED")) == QLatin1String("Available"));
@@ -608,73 +610,25 @@ void TfrmMain::UpdateEnabling()
 
 void TfrmMain::RefreshResultStates()
 {
-    TDataset& runs = Runs();
-    if (!runs.Active() || runs.IsEmpty())
-        return;
-    const QString directory = RunDirectory();
-    const TBookmark remembered = runs.GetBookmark();
-    for (runs.First(); !runs.Eof(); runs.Next()) {
-        const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
-        const bool summaryGone = runs.Text(QStringLiteral("RESULTSSUMMARY")) == QLatin1String("Available") &&
-                                 !HasSummary(directory, runId);
-        const bool detailedGone = runs.Text(QStringLiteral("RESULTSDETAILED")) == QLatin1String("Available") &&
-                                  !HasDetailed(directory, runId);
-        const bool reportGone = IsYes(runs.Text(QStringLiteral("RESULTSREPORT"))) && !HasReport(directory, runId);
-        if (!summaryGone && !detailedGone && !reportGone)
-            continue;
-        TPromptsOff silent(m_dm);
-        runs.Edit();
-        runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
-        if (summaryGone)
-            runs.SetValue(QStringLiteral("RESULTSSUMMARY"), QStringLiteral("NotAvailable"));
-        if (detailedGone)
-            runs.SetValue(QStringLiteral("RESULTSDETAILED"), QStringLiteral("NotAvailable"));
-        if (reportGone)
-            runs.SetValue(QStringLiteral("RESULTSREPORT"), QStringLiteral("No"));
-        runs.Post();
-    }
-    runs.GotoBookmark(remembered);
+    m_runs->RefreshResultStates();
 }
 
 void TfrmMain::ToggleSelection()
 {
-    TDataset& runs = Runs();
-    m_dm.PostPendingRun();
-    if (runs.IsEmpty())
-        return;
-    const bool selected = IsYes(runs.Text(QStringLiteral("SELECTEDFOREXECUTION")));
-    TPromptsOff silent(m_dm);
-    runs.Edit();
-    runs.SetValue(QStringLiteral("SELECTEDFOREXECUTION"), selected ? QStringLiteral(" ") : QStringLiteral("Yes"));
-    runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
-    runs.Post();
+    m_runs->ToggleSelection();
     UpdateEnabling();
 }
 
 void TfrmMain::SelectAllRuns(bool select)
 {
-    TDataset& runs = Runs();
-    m_dm.PostPendingRun();
-    const TBookmark remembered = runs.GetBookmark();
-    for (runs.First(); !runs.Eof(); runs.Next()) {
-        TPromptsOff silent(m_dm);
-        runs.Edit();
-        runs.SetValue(QStringLiteral("SELECTEDFOREXECUTION"), select ? QStringLiteral("Yes") : QStringLiteral(" "));
-        runs.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
-        runs.Post();
-    }
-    runs.GotoBookmark(remembered);
+    m_runs->SelectAll(select);
 }
 
 void TfrmMain::DeleteOutputOfSelectedRun()
 {
-    TDataset& runs = Runs();
-    m_dm.PostPendingRun();
-    if (runs.IsEmpty())
+    const qint32 runId = m_runs->DeleteOutputOfCurrentRun();
+    if (runId == 0)
         return;
-    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
-    DeleteRunFiles(RunDirectory(), runId);
-    RefreshResultStates();
     UpdateEnabling();
     m_ui.ShowInformation(QStringLiteral("Deleted output files for Run : ") + QString::number(runId));
 }
@@ -726,26 +680,16 @@ void TfrmMain::ShowTextFile(const QString& title, const QString& path)
 
 void TfrmMain::ViewRunFile(const QString& extension)
 {
-    TDataset& runs = Runs();
-    if (runs.IsEmpty())
+    if (Runs().IsEmpty())
         return;
-    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
-    const QString path = FindRunFile(RunDirectory(), runId, extension);
-    if (path.isEmpty())
-        throw EInOutError(QStringLiteral("File \"%1\" does not exist.").arg(RunFileName(runId, extension)));
-    ShowTextFile(ProductVersionText(), path);
+    ShowTextFile(ProductVersionText(), m_runs->RunFilePath(extension));
 }
 
 void TfrmMain::ViewInputFile()
 {
-    TDataset& runs = Runs();
-    m_dm.PostPendingRun();
-    if (runs.IsEmpty())
-        return;
-    const qint32 runId = qint32(runs.Integer(QStringLiteral("RUNID")));
-    const QString path = QDir(RunDirectory()).filePath(TInputFile::FileNameFor(runId));
-    TInputFile(runId, path, m_dm.Database(), m_ui, m_clock).Write();
-    ShowTextFile(ProductVersionText(), path);
+    const QString path = m_runs->WriteInputFileOfCurrentRun();
+    if (!path.isEmpty())
+        ShowTextFile(ProductVersionText(), path);
 }
 
 // ---- calculation ------------------------------------------------------------------------
@@ -754,13 +698,11 @@ void TfrmMain::CalculateSelectedRuns1Click()
 {
     if (m_calculating)
         return;
-    // Made per calculation: "Open database" may have changed the run directory.
-    TRunCalculator calculator(m_dm, m_ui, m_clock, *this, RunDirectory(), m_engineFolder);
     struct TRestore {
         TfrmMain& window;
         ~TRestore() { window.UpdateEnabling(); }
     } restore{*this};
-    calculator.CalculateSelectedRuns();
+    m_runs->CalculateSelectedRuns(*this);
 }
 
 bool TfrmMain::AskMultipleRunOptions(TMultipleRunOptions& options) { return MultipleRunOptionsProvider(options); }

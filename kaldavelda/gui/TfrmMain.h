@@ -3,7 +3,7 @@
 // that edit the current run, and the calculation of the selected runs.
 #include "Sleeper.h"
 #include "SlotGuard.h"
-#include "TRunCalculator.h"
+#include "operations/TRunCalculator.h"
 #include "UserInterface.h"
 
 #include <QMainWindow>
@@ -24,6 +24,7 @@ class QWidget;
 class TConnectSequence;
 class TDataset;
 class TFieldBinder;
+class TRunOperations;
 class TdmVelda;
 
 class TfrmMain : public QMainWindow, public ICalculationHost {
@@ -82,7 +83,6 @@ private:
     void OpenWebsite(const QString& suffix);
     void Guard(const std::function<void()>& work);
     void SetInputEnabled(bool enabled);
-    QString RunDirectory();
     TDataset& Runs() const;
 
     TdmVelda& m_dm;
@@ -93,6 +93,7 @@ private:
     bool m_calculating = false;
     bool m_wizardOpen = false;
     bool m_firstActivation = true;
+    std::unique_ptr<TRunOperations> m_runs;
 
     DatasetModel* m_runsModel = nullptr;
     TFieldBinder* m_binder = nullptr;

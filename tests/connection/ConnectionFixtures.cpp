@@ -1,6 +1,6 @@
 #include "ConnectionFixtures.h"
 
-#include "VeldaInstall.h"
+#include "connection/VeldaInstall.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Local mode: the embedded engine on database files, from start-up to "Open database",
 // and the batch tool's connection to a file.
-#include "BatchConnection.h"
+#include "connection/BatchConnection.h"
 #include "ConnectionFixtures.h"
 #include "Errors.h"
 #include "FileHelpers.h"
 #include "RegistryStore.h"
-#include "ScenarioDatabase.h"
-#include "TConnectSequence.h"
+#include "database/ScenarioDatabase.h"
+#include "connection/TConnectSequence.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Network mode against a real Firebird server on loopback: start-up from the settings
 // file, the checks on the server database, the batch tool's "host:path".
-#include "BatchConnection.h"
+#include "connection/BatchConnection.h"
 #include "ConnectionFixtures.h"
 #include "Errors.h"
 #include "RegistryStore.h"
-#include "ScenarioDatabase.h"
-#include "TConnectSequence.h"
+#include "database/ScenarioDatabase.h"
+#include "connection/TConnectSequence.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // Settings file, registry, installation values, graph settings file and run directory.
-#include "BatchConnection.h"
+#include "connection/BatchConnection.h"
 #include "ConnectionFixtures.h"
 #include "Errors.h"
 #include "FileHelpers.h"
-#include "GraphSettingsFile.h"
+#include "connection/GraphSettingsFile.h"
 #include "RegistryStore.h"
-#include "TConnectSequence.h"
-#include "TVeldaIniFile.h"
-#include "VeldaInstall.h"
-#include "VeldaRegistry.h"
+#include "connection/TConnectSequence.h"
+#include "connection/TVeldaIniFile.h"
+#include "connection/VeldaInstall.h"
+#include "connection/VeldaRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "DataModuleFixtures.h"
 
-#include "ScenarioDatabase.h"
+#include "database/ScenarioDatabase.h"
 
 #include <QSqlQuery>
 

@@ -6,8 +6,8 @@
 
 #include "Errors.h"
 #include "Sleeper.h"
-#include "TDataset.h"
-#include "TdmVelda.h"
+#include "database/TDataset.h"
+#include "datamodule/TdmVelda.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

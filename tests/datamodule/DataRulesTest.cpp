@@ -4,7 +4,7 @@
 #include "DataModuleFixtures.h"
 
 #include "Format.h"
-#include "ScenarioDatabase.h"
+#include "database/ScenarioDatabase.h"
 
 #include <QDir>
 #include <QFile>

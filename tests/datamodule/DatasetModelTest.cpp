@@ -25,7 +25,7 @@ protected:
                                          {QStringLiteral("NAME"), QStringLiteral("Name")},
                                          {QStringLiteral("THETATOL"), QStringLiteral("Theta tolerance")},
                                          {QStringLiteral("TIMSTART"), QStringLiteral("Start")}});
-        model->SetErrorHandler([this](const EKaldaError& error) { errors << error.Message(); });
+        model->SetErrorHandler([this](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
         view.resize(800, 300);
         model->AttachView(&view);
         view.show();

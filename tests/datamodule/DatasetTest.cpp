@@ -3,7 +3,7 @@
 #include "DataModuleFixtures.h"
 
 #include "Format.h"
-#include "TransactionScope.h"
+#include "database/TransactionScope.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 #include "Errors.h"
-#include "RunFiles.h"
-#include "TEngineRunner.h"
+#include "engine/RunFiles.h"
+#include "engine/TEngineRunner.h"
 #include "TestSupport.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 #include "Errors.h"
 #include "LineFields.h"
-#include "RunFiles.h"
+#include "engine/RunFiles.h"
 #include "TestSupport.h"
 
 #include <QSet>

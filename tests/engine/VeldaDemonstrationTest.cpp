@@ -1,8 +1,8 @@
 // The stand-in engine on the input files the scenario manager writes for the
 // demonstration runs: what the input writer produces, the engine must read.
 #include "EngineTestSupport.h"
-#include "RunFiles.h"
-#include "TEngineRunner.h"
+#include "engine/RunFiles.h"
+#include "engine/TEngineRunner.h"
 #include "TestSupport.h"
 
 #include <QProcess>

@@ -2,8 +2,8 @@
 // hand-written input file with its weather, irrigation and lower-boundary files.
 #include "EngineTestSupport.h"
 #include "LineFields.h"
-#include "RunFiles.h"
-#include "TEngineRunner.h"
+#include "engine/RunFiles.h"
+#include "engine/TEngineRunner.h"
 #include "TestSupport.h"
 
 #include <QProcess>

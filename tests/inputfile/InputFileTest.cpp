@@ -1,8 +1,8 @@
-#include "BatchCommands.h"
+#include "batch/BatchCommands.h"
 #include "Errors.h"
 #include "FileHelpers.h"
-#include "ScenarioDatabase.h"
-#include "TInputFile.h"
+#include "database/ScenarioDatabase.h"
+#include "inputfile/TInputFile.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Every run of the demonstration database gets a complete input file, and the
 // engine (our stand-in, when it is built) accepts each of them.
 #include "InputFixture.h"
-#include "TInputFile.h"
+#include "inputfile/TInputFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Rows fetched straight from the client library: dates across the engine's day
 // count, doubles as stored, nulls as flags, and queries it cannot read refused.
 #include "Errors.h"
-#include "FirebirdRows.h"
+#include "database/FirebirdRows.h"
 #include "InputFixture.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The groundwater level at a date, from the series of the fixture location
 // LOC-GRW: 01-Dec-1999 -150, 11-Jan-2000 -130, 30-Jun-2000 -120.5,
 // 31-Dec-2000 -160, 01-Mar-2001 -100.
-#include "AuxiliaryFiles.h"
+#include "inputfile/AuxiliaryFiles.h"
 #include "InputFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // full, and the writing then ends with the incomplete-file error so that the
 // engine is not started on it.
 #include "InputFixture.h"
-#include "TInputContext.h"
+#include "inputfile/TInputContext.h"
 
 #include <QRegularExpression>
 

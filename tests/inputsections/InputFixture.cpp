@@ -1,8 +1,8 @@
 #include "InputFixture.h"
 
 #include "Errors.h"
-#include "ScenarioDatabase.h"
-#include "TInputFile.h"
+#include "database/ScenarioDatabase.h"
+#include "inputfile/TInputFile.h"
 
 #include <QDir>
 #include <QFile>

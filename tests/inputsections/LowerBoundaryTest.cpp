@@ -1,6 +1,6 @@
 // Section 4a for every kind of lower boundary, with the file it writes or not.
 #include "InputFixture.h"
-#include "TSectionLBO.h"
+#include "inputfile/TSectionLBO.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The transformation tree of a substance and the compound list walked from it.
 #include "InputFixture.h"
-#include "TMetaboliet.h"
+#include "inputfile/TMetaboliet.h"
 
 namespace {
 

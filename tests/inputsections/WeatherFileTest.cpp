@@ -1,5 +1,5 @@
 // The weather file with values at the edges of its columns.
-#include "AuxiliaryFiles.h"
+#include "inputfile/AuxiliaryFiles.h"
 #include "Errors.h"
 #include "InputFixture.h"
 

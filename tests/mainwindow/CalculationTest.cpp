@@ -1,11 +1,11 @@
-#include "ApplicationErrorText.h"
-#include "BatchConnection.h"
+#include "database/ApplicationErrorText.h"
+#include "connection/BatchConnection.h"
 #include "Errors.h"
 #include "FileHelpers.h"
-#include "RunFiles.h"
-#include "ScenarioDatabase.h"
-#include "TRunCalculator.h"
-#include "TdmVelda.h"
+#include "engine/RunFiles.h"
+#include "database/ScenarioDatabase.h"
+#include "operations/TRunCalculator.h"
+#include "datamodule/TdmVelda.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "ScenarioDatabase.h"
-#include "TConnectSequence.h"
-#include "TdmVelda.h"
+#include "database/ScenarioDatabase.h"
+#include "connection/TConnectSequence.h"
+#include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
 #include "TestSupport.h"
-#include "VeldaInstall.h"
+#include "connection/VeldaInstall.h"
 #include "FileHelpers.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "SchemaFixture.h"
 
-#include "ApplicationErrorText.h"
+#include "database/ApplicationErrorText.h"
 #include "Errors.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // A private copy of one of the scenario databases built from data/, opened on
 // the named connection, with small query helpers.
-#include "ScenarioDatabase.h"
+#include "database/ScenarioDatabase.h"
 #include "TestSupport.h"
 
 #include <QSqlDatabase>

@@ -1,0 +1,71 @@
+#include "TerminationSignals.h"
+
+#include <atomic>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+int g_descriptor = -1;
+std::atomic<int> g_signal{0};
+
+sigset_t TerminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+} // namespace
+
+void TTerminationSignals::Block()
+{
+    if (g_descriptor >= 0)
+        return;
+    const sigset_t set = TerminationSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    g_descriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+bool TTerminationSignals::Requested()
+{
+    if (g_descriptor >= 0 && g_signal.load() == 0) {
+        signalfd_siginfo info{};
+        if (::read(g_descriptor, &info, sizeof info) == ssize_t(sizeof info))
+            g_signal.store(int(info.ssi_signo));
+    }
+    return g_signal.load() != 0;
+}
+
+int TTerminationSignals::Signal()
+{
+    Requested();
+    return g_signal.load();
+}
+
+int TTerminationSignals::Descriptor() { return g_descriptor; }
+
+void TTerminationSignals::PrepareChild()
+{
+    // Dies with the parent, however the parent ends: an engine left running would
+    // keep writing into a run directory nobody watches any more.
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127); // the parent died before the request took effect
+    const sigset_t set = TerminationSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void TTerminationSignals::ResetForTest()
+{
+    while (Requested())
+        g_signal.store(0);
+}
+
+int ExitCodeForSignal(int signal) { return 128 + signal; }

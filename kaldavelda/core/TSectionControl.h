@@ -1,8 +1,0 @@
-#pragma once
-#include "TSection.h"
-
-class TSectionControl : public TSection {
-public:
-    explicit TSectionControl(TInputContext& context) : TSection(context, QStringLiteral("1"), QStringLiteral("Control section")) {}
-    void WriteBody(QStringList& lines, int runId) override;
-};

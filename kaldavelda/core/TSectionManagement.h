@@ -1,8 +1,0 @@
-#pragma once
-#include "TSection.h"
-
-class TSectionManagement : public TSection {
-public:
-    explicit TSectionManagement(TInputContext& context) : TSection(context, QStringLiteral("6"), QStringLiteral("Management section")) {}
-    void WriteBody(QStringList& lines, int runId) override;
-};

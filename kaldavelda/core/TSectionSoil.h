@@ -1,8 +1,0 @@
-#pragma once
-#include "TSection.h"
-
-class TSectionSoil : public TSection {
-public:
-    explicit TSectionSoil(TInputContext& context) : TSection(context, QStringLiteral("2"), QStringLiteral("Soil section")) {}
-    void WriteBody(QStringList& lines, int runId) override;
-};

@@ -1,0 +1,150 @@
+#include "batch/BatchCommands.h"
+
+#include "connection/BatchConnection.h"
+#include "Errors.h"
+#include "database/ScenarioDatabase.h"
+#include "inputfile/TInputFile.h"
+#include "operations/TRunCalculator.h"
+#include "operations/TRunOperations.h"
+#include "datamodule/TdmVelda.h"
+#include "connection/VeldaInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+// Closes the batch connection however the command ends, so the embedded engine
+// lets go of the file before the process exits.
+class TConnectionGuard {
+public:
+    explicit TConnectionGuard(QSqlDatabase db) : m_name(db.connectionName()), m_db(std::move(db)) {}
+    ~TConnectionGuard()
+    {
+        m_db = QSqlDatabase();
+        CloseScenarioDatabase(m_name);
+    }
+    const QSqlDatabase& Db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// The command line's side of a calculation: default answers, one line per run.
+class TBatchCalculationHost : public ICalculationHost {
+public:
+    explicit TBatchCalculationHost(const std::function<void(const QString&)>& report) : m_report(report) {}
+    bool AskMultipleRunOptions(TMultipleRunOptions&) override { return true; }
+    void RunRecorded(qint32 runId, int outcome, const QString& message) override
+    {
+        QString text = outcome == eoSuccess ? QStringLiteral("OK") : message;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        m_report(QString::number(runId) + QLatin1Char('\t') + text);
+        if (outcome != eoSuccess)
+            m_failures++;
+    }
+    int Failures() const { return m_failures; }
+
+private:
+    std::function<void(const QString&)> m_report;
+    int m_failures = 0;
+};
+
+} // namespace
+
+TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
+
+QString TBatchCommands::TemplatePath(bool empty) const
+{
+    return QDir(m_programDir).filePath(empty ? QStringLiteral("data/scenario_empty.fdb")
+                                             : QStringLiteral("data/scenario_template.fdb"));
+}
+
+QString TBatchCommands::CreateDatabase(const QString& path, bool empty)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(target))
+        throw EInOutError(QStringLiteral("File \"%1\" already exists; choose another name.").arg(target));
+    const QString source = TemplatePath(empty);
+    if (!QFileInfo::exists(source))
+        throw EInOutError(QStringLiteral("The database template \"%1\" is missing.").arg(source));
+    if (!QFile::copy(source, target))
+        throw EInOutError(QStringLiteral("Cannot create \"%1\".").arg(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    return target;
+}
+
+QString TBatchCommands::WriteInput(const QString& database, int runId)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QVariant exists =
+        SingleValue(connection.Db(), QStringLiteral("SELECT COUNT(*) FROM RUNS WHERE RUNID=") + QString::number(runId));
+    if (exists.toLongLong() == 0)
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
+    const QString directory = BatchRunDirectory(database, m_programDir);
+    const QString path = QDir(directory).filePath(TInputFile::FileNameFor(runId));
+    TInputFile file(runId, path, connection.Db(), m_ui, m_clock);
+    file.Write();
+    return path;
+}
+
+QStringList TBatchCommands::ListRuns(const QString& database)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    {
+        // The same states the window shows: outputs deleted behind the program's back
+        // are no longer claimed.
+        const QString runDirectory = BatchRunDirectory(database, m_programDir);
+        TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+        dm.SetRunDirectory(runDirectory);
+        TRunOperations(dm, m_ui, m_clock, [runDirectory] { return runDirectory; }, m_programDir)
+            .RefreshAllResultStates();
+    }
+    QSqlQuery query = ExecSQL(connection.Db(),
+                              QStringLiteral("SELECT P.PROJECTID, P.DESCRIPTION, R.RUNID, R.NAME, R.SELECTEDFOREXECUTION,"
+                                             " R.RESULTSSUMMARY, R.RESULTSDETAILED, R.RESULTSREPORT"
+                                             " FROM PROJECTS P LEFT JOIN RUNS R ON R.PROJECTID = P.PROJECTID"
+                                             " ORDER BY P.PROJECTID, R.RUNID"));
+    QStringList lines{QStringLiteral("PROJECTID\tDESCRIPTION\tRUNID\tNAME\tSELECTEDFOREXECUTION\tRESULTSSUMMARY\t"
+                                     "RESULTSDETAILED\tRESULTSREPORT")};
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < 8; ++i)
+            fields << query.value(i).toString().replace(QLatin1Char('\t'), QLatin1Char(' '));
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+void TBatchCommands::Install(const QString& database)
+{
+    InstallScenarioManagerRegistry(m_programDir, database);
+}
+
+bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& runIds,
+                               const std::function<void(const QString&)>& report)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QString runDirectory = BatchRunDirectory(database, m_programDir);
+    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+    dm.SetRunDirectory(runDirectory);
+    TDataset& projects = dm.Table(QStringLiteral("Projects"));
+    projects.Open();
+    dm.Table(QStringLiteral("Runs")).Open();
+    TBatchCalculationHost host(report);
+    TRunOperations operations(dm, m_ui, m_clock, [runDirectory] { return runDirectory; }, m_programDir);
+
+    if (runIds.isEmpty()) {
+        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
+            throw EKaldaError(QStringLiteral("There is no last used project to calculate."));
+        operations.CalculateSelectedRuns(host);
+    } else {
+        operations.CalculateRuns(runIds, host);
+    }
+    return host.Failures() == 0;
+}

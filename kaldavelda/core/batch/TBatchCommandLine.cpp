@@ -1,0 +1,97 @@
+#include "batch/TBatchCommandLine.h"
+
+#include "Errors.h"
+#include "TerminationSignals.h"
+#include "UserInterface.h"
+#include "batch/BatchCommands.h"
+
+namespace {
+
+qint32 RunIdArgument(const QString& text)
+{
+    bool ok = false;
+    const qint32 id = text.toInt(&ok);
+    if (!ok)
+        throw EKaldaError(QStringLiteral("\"%1\" is not a run ID.").arg(text));
+    return id;
+}
+
+} // namespace
+
+TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err)
+    : m_programDir(programDir), m_out(std::move(out)), m_err(std::move(err))
+{
+}
+
+QString TBatchCommandLine::UsageText()
+{
+    return QStringLiteral(
+        "usage: kvbatch [--yes] COMMAND ...\n"
+        "  create-db [--empty] PATH   write a new scenario database\n"
+        "  write-input DB RUNID       write the run's engine input files into the run directory\n"
+        "  calculate DB [RUNID...]    calculate the given runs (default: the selected runs\n"
+        "                             of the last project) as the main window does\n"
+        "  runs DB                    list projects and runs with their result columns\n"
+        "  install DB                 make DB the database the scenario manager opens\n"
+        "Without --yes a question stops the command instead of being answered Yes.");
+}
+
+int TBatchCommandLine::Usage()
+{
+    m_err(UsageText());
+    return 1;
+}
+
+int TBatchCommandLine::Run(QStringList args)
+{
+    const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+    if (args.isEmpty())
+        return Usage();
+    TConsoleUserInterface ui(yes, m_err);
+    TBatchCommands commands(ui, m_programDir);
+    const QString command = args.takeFirst();
+    try {
+        if (command == QLatin1String("create-db")) {
+            const bool empty = args.removeAll(QStringLiteral("--empty")) > 0;
+            if (args.size() != 1)
+                return Usage();
+            m_out(commands.CreateDatabase(args[0], empty));
+        } else if (command == QLatin1String("write-input")) {
+            if (args.size() != 2)
+                return Usage();
+            m_out(commands.WriteInput(args[0], RunIdArgument(args[1])));
+        } else if (command == QLatin1String("calculate")) {
+            if (args.isEmpty())
+                return Usage();
+            const QString database = args.takeFirst();
+            QList<qint32> runIds;
+            for (const QString& arg : args)
+                runIds << RunIdArgument(arg);
+            const bool allSucceeded = commands.Calculate(database, runIds, m_out);
+            if (TTerminationSignals::Requested()) {
+                m_err(QStringLiteral("Interrupted: the calculation was stopped."));
+                return ExitCodeForSignal(TTerminationSignals::Signal());
+            }
+            if (!allSucceeded)
+                return 1;
+        } else if (command == QLatin1String("runs")) {
+            if (args.size() != 1)
+                return Usage();
+            for (const QString& line : commands.ListRuns(args[0]))
+                m_out(line);
+        } else if (command == QLatin1String("install")) {
+            if (args.size() != 1)
+                return Usage();
+            commands.Install(args[0]);
+        } else {
+            return Usage();
+        }
+    } catch (const EKaldaError& e) {
+        m_err(QStringLiteral("Error: ") + e.Message());
+        return TTerminationSignals::Requested() ? ExitCodeForSignal(TTerminationSignals::Signal()) : 1;
+    } catch (const std::exception& e) {
+        m_err(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,1093 @@
+#include "datamodule/TdmVelda.h"
+
+#include "Format.h"
+#include "engine/RunFiles.h"
+#include "database/ScenarioDatabase.h"
+#include "Sleeper.h"
+#include "database/TransactionScope.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+const char kProductName[] = "Kalda-VELDA";
+
+const QString kLockedText = QStringLiteral("Record is locked because it is a predefined record");
+
+enum class TRules {
+    None,         // lookups and system tables: a plain table object
+    DefaultsOnly, // program-maintained tables: defaults of new records, no questions
+    Full,         // scenario data edited in windows: every rule
+};
+
+} // namespace
+
+struct TdmVelda::TTableDef {
+    const char* name;
+    const char* master = nullptr;
+    const char* masterFields = nullptr; // ";"-separated
+    const char* detailFields = nullptr;
+    TRules rules = TRules::None;
+    const char* orderBy = nullptr;
+};
+
+// Masters come before their details.
+static const TdmVelda::TTableDef kTableDefs[] = {
+    {"Projects", nullptr, nullptr, nullptr, TRules::Full},
+    {"ProjectLast"},
+    {"Runs", "Projects", "PROJECTID", "PROJECTID", TRules::Full},
+    {"RunPrintVariables", "Runs", "RUNID", "RUNID", TRules::DefaultsOnly},
+    {"RunPrintOutputDepths", "Runs", "RUNID", "RUNID", TRules::Full},
+    {"RunPrintVertProfDates", "Runs", "RUNID", "RUNID", TRules::Full},
+    {"CntSysEql", "Runs", "RUNID", "RUNID", TRules::Full},
+    {"CntSysNeq", "Runs", "RUNID", "RUNID", TRules::Full},
+    {"RunPrintCategories", nullptr, nullptr, nullptr, TRules::None, "SEQUENCENUMBER"},
+    {"RunPrintVariablesDictionary", "RunPrintCategories", "CATEGORYCODE", "CATEGORYCODE", TRules::DefaultsOnly,
+     "CATEGORYCODE;VARIABLENAME"},
+
+    {"Locations", nullptr, nullptr, nullptr, TRules::Full},
+    {"LboNames", nullptr, nullptr, nullptr, TRules::Full},
+    {"LocationLboGroundWaters", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboGroundWaterTS", "LocationLboGroundWaters", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboDirichlets", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboDirichletTS", "LocationLboDirichlets", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboFluxSines", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboHeads", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"LocationLboQHs", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"OptShapeGrwLevs"},
+    {"Drainages", "Locations", "LOCATIONCODE", "LOCATIONCODE", TRules::Full},
+    {"OptDrainageTypes"},
+
+    {"SoilProfiles", nullptr, nullptr, nullptr, TRules::Full},
+    {"SoilBuildingBlocks", nullptr, nullptr, nullptr, TRules::Full},
+    {"SoilProfilesxSoilBuildingBlocks", "SoilProfiles", "SOILPROFILECODE", "SOILPROFILECODE", TRules::Full},
+    {"SoilTortMillQuirk", "SoilProfiles", "SOILPROFILECODE", "SOILPROFILECODE", TRules::Full},
+    {"SoilTortTroeh", "SoilProfiles", "SOILPROFILECODE", "SOILPROFILECODE", TRules::Full},
+    {"SoilTortCurrie", "SoilProfiles", "SOILPROFILECODE", "SOILPROFILECODE", TRules::Full},
+    {"TortNames"},
+    {"OptRhos"},
+    {"DepthDependentSubstProperties", "SoilProfilesxSoilBuildingBlocks", "SOILPROFILECODE;HORIZONSEQNO",
+     "SOILPROFILECODE;HORIZONSEQNO", TRules::Full},
+
+    {"MeteoStations", nullptr, nullptr, nullptr, TRules::Full},
+    {"MeteoData", "MeteoStations", "METEOSTATIONCODE", "METEOSTATIONCODE", TRules::Full},
+    {"EvaporationOptions"},
+
+    {"Crops", nullptr, nullptr, nullptr, TRules::Full},
+    {"CropRootDensities", "Crops", "CROPCODE", "CROPCODE", TRules::Full},
+    {"CultivationSequences", nullptr, nullptr, nullptr, TRules::Full},
+    {"CultivationSequencexCropsA", "CultivationSequences", "CULTIVATIONSEQUENCECODE", "CULTIVATIONSEQUENCECODE",
+     TRules::Full},
+    {"CultivationSequencexCropsB", "CultivationSequencexCropsA", "CULTIVATIONSEQUENCEXCROPID",
+     "CULTIVATIONSEQUENCEXCROPID", TRules::Full},
+    {"OptLenCrps"},
+    {"CropEvents"},
+    {"DateTimeCounting", nullptr, nullptr, nullptr, TRules::None, "DAYINYEAR"},
+
+    {"IrrigationSchemes", nullptr, nullptr, nullptr, TRules::Full},
+    {"Irrigations", "IrrigationSchemes", "IRRIGATIONSCHEMECODE", "IRRIGATIONSCHEMECODE", TRules::Full},
+    {"IrrigationTypes", nullptr, nullptr, nullptr, TRules::Full},
+    {"ApplicationSchemes", nullptr, nullptr, nullptr, TRules::Full},
+    {"ApplicationsAbsolute", "ApplicationSchemes", "APPLICATIONSCHEMECODE", "APPLICATIONSCHEMECODE", TRules::Full},
+    {"ApplicationsRelative", "ApplicationSchemes", "APPLICATIONSCHEMECODE", "APPLICATIONSCHEMECODE", TRules::Full},
+    {"ApplicationTypes", nullptr, nullptr, nullptr, TRules::Full},
+    {"TillageSchemes", nullptr, nullptr, nullptr, TRules::Full},
+    {"Tillages", "TillageSchemes", "TILLAGESCHEMECODE", "TILLAGESCHEMECODE", TRules::Full},
+    {"DepositionSchemes", nullptr, nullptr, nullptr, TRules::Full},
+    {"Depositions", "DepositionSchemes", "DEPOSITIONSCHEMECODE", "DEPOSITIONSCHEMECODE", TRules::Full},
+
+    {"Substances", nullptr, nullptr, nullptr, TRules::Full},
+    {"SubstanceTransformations", "Substances", "SUBSTANCECODE", "SUBSTANCECODEIN", TRules::Full},
+    {"OptCofFres"},
+    {"OptDspCrps"},
+
+    {"OptDateFormats"},
+    {"OptHyds"},
+    {"OptDelTimEvts"},
+    {"OptDelTimPrns"},
+    {"OptHysteresisCodes"},
+    {"OptOutputDepthTypeCodes"},
+    {"OptReports"},
+
+    {"OrbaCropsxLocations"},
+    {"OrbaIrrigationSchemes"},
+    {"OrbaSubstance"},
+    {"OrbaApplicationScheme"},
+    {"OrbaOptDelTimEvt"},
+    {"OrbaOptDelTimEvts"},
+    {"OrbaSetFiles"},
+
+    {"dbInfo"},
+    {"Constraints"},
+    {"XYGraphTemplates", nullptr, nullptr, nullptr, TRules::Full},
+};
+
+namespace {
+
+const TdmVelda::TTableDef* FindDef(const QString& name)
+{
+    for (const auto& def : kTableDefs)
+        if (QString::fromLatin1(def.name).compare(name, Qt::CaseInsensitive) == 0)
+            return &def;
+    return nullptr;
+}
+
+QStringList SplitFields(const char* text)
+{
+    if (!text)
+        return {};
+    return QString::fromLatin1(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// Before an edit or insert in the first table, a pending change of the second is
+// posted first, with the note above the save question.
+struct TPartner {
+    const char* table;
+    const char* partner;
+    const char* note;
+};
+
+const TPartner kPartners[] = {
+    {"APPLICATIONSABSOLUTE", "ApplicationSchemes", "Changes were made to the Application Schemes"},
+    {"APPLICATIONSRELATIVE", "ApplicationSchemes", "Changes were made to the Application Schemes"},
+    {"APPLICATIONSCHEMES", "ApplicationsAbsolute", "Changes were made to the Applications"},
+    {"APPLICATIONSCHEMES", "ApplicationsRelative", "Changes were made to the Applications"},
+    {"TILLAGES", "TillageSchemes", "Changes were made to the Tillage Schemes"},
+    {"TILLAGESCHEMES", "Tillages", "Changes were made to the Tillages"},
+    {"IRRIGATIONS", "IrrigationSchemes", "Changes were made to the Irrigation Schemes"},
+    {"IRRIGATIONSCHEMES", "Irrigations", "Changes were made to the Irrigations"},
+    {"CNTSYSEQL", "CntSysNeq", "Changes were made to the Non-equilibrium domain"},
+    {"CNTSYSNEQ", "CntSysEql", "Changes were made to the Equilibrium domain"},
+    {"DEPOSITIONS", "DepositionSchemes", "Changes were made to the Deposition Schemes"},
+    {"DEPOSITIONSCHEMES", "Depositions", "Changes were made to the Depositions"},
+    {"CULTIVATIONSEQUENCEXCROPSA", "CultivationSequences", "Changes were made to the Crop Calendar"},
+    {"CULTIVATIONSEQUENCES", "CultivationSequencexCropsA", "Changes were made to the Crops in the Calendar"},
+    {"SOILPROFILES", "SoilProfilesxSoilBuildingBlocks", "Changes were made to the Soil building blocks"},
+    {"SOILPROFILESXSOILBUILDINGBLOCKS", "SoilProfiles", "Changes were made to the Soil profile"},
+};
+
+void EnsureOpen(TDataset& table)
+{
+    if (!table.Active())
+        table.Open();
+}
+
+// Whether the first row of a detail, as bound, already belongs to the record just
+// saved: then its dependent rows exist and none are added.
+bool FirstRowBelongs(const TDataset& detail, const QString& column, const QVariant& key)
+{
+    if (detail.IsEmpty())
+        return false;
+    const QVariant first = detail.RowValue(0, detail.FieldIndex(column));
+    if (first.isNull() || key.isNull())
+        return false;
+    if (key.metaType().id() == QMetaType::QString)
+        return first.toString() == key.toString();
+    return first.toLongLong() == key.toLongLong();
+}
+
+// Sets a default only where the database has the column: a few defaults name
+// columns that not every schema version carries.
+void Default(TDataset& table, const char* column, const QVariant& value)
+{
+    const QString name = QString::fromLatin1(column);
+    if (table.HasField(name))
+        table.SetValue(name, value);
+}
+
+void DefaultNo(TDataset& table, const char* column) { Default(table, column, QStringLiteral("No")); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+
+TdmVelda::TdmVelda(IUserInterface& ui, const IClock& clock, const QString& connectionName, QObject* parent)
+    : QObject(parent), m_ui(ui), m_clock(clock), m_connection(connectionName)
+{
+    for (const auto& def : kTableDefs)
+        AddTable(def);
+    if (Connected())
+        AfterConnect();
+}
+
+TdmVelda::~TdmVelda()
+{
+    if (m_idleConnection)
+        disconnect(m_idleConnection);
+}
+
+TDataset& TdmVelda::AddTable(const TTableDef& def)
+{
+    auto table = std::make_unique<TDataset>(QString::fromLatin1(def.name), m_connection);
+    table->setObjectName(table->Name());
+    table->SetUserInterface(&m_ui);
+    if (def.master)
+        table->SetMaster(&Table(QString::fromLatin1(def.master)), SplitFields(def.masterFields),
+                         SplitFields(def.detailFields));
+    if (def.orderBy)
+        table->SetOrderBy(SplitFields(def.orderBy));
+    TDataset& ref = *table;
+    m_byName[UpperAscii(ref.TableName())] = &ref;
+    m_tables.push_back(std::move(table));
+    InstallRules(ref, true);
+    return ref;
+}
+
+void TdmVelda::AfterConnect()
+{
+    SetPromptsOn();
+    m_random.seed(QRandomGenerator::system()->generate());
+}
+
+bool TdmVelda::Connected() const { return Database().isOpen(); }
+
+QSqlDatabase TdmVelda::Database() const { return QSqlDatabase::database(m_connection, false); }
+
+void TdmVelda::CloseTables()
+{
+    // Pending changes first, while every master is still open for its details.
+    for (auto& table : m_tables)
+        table->CheckBrowseMode();
+    for (auto& [name, table] : m_unbound)
+        table->CheckBrowseMode();
+    for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it)
+        (*it)->Close();
+    for (auto& [name, table] : m_unbound)
+        table->Close();
+}
+
+TDataset* TdmVelda::FindTable(const QString& tableName) const
+{
+    auto it = m_byName.find(UpperAscii(tableName));
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+TDataset& TdmVelda::Table(const QString& tableName) const
+{
+    TDataset* table = FindTable(tableName);
+    if (!table)
+        throw EAssertion(QStringLiteral("TdmVelda.Table: no table object for \"%1\"").arg(tableName));
+    return *table;
+}
+
+QStringList TdmVelda::TableNames() const
+{
+    QStringList names;
+    for (const auto& table : m_tables)
+        names << table->TableName();
+    return names;
+}
+
+TDataset& TdmVelda::UnboundTable(const QString& tableName)
+{
+    const QString key = UpperAscii(tableName);
+    auto it = m_unbound.find(key);
+    if (it != m_unbound.end())
+        return *it->second;
+    const TTableDef* def = FindDef(tableName);
+    if (!def)
+        throw EAssertion(QStringLiteral("TdmVelda.UnboundTable: no table object for \"%1\"").arg(tableName));
+    auto table = std::make_unique<TDataset>(QString::fromLatin1(def->name), m_connection);
+    table->setObjectName(table->Name() + QStringLiteral("2"));
+    table->SetUserInterface(&m_ui);
+    if (def->orderBy)
+        table->SetOrderBy(SplitFields(def->orderBy));
+    InstallRules(*table, false);
+    TDataset& ref = *table;
+    m_unbound[key] = std::move(table);
+    return ref;
+}
+
+std::unique_ptr<TDataset> TdmVelda::NewPlainTable(const QString& tableName) const
+{
+    const TTableDef* def = FindDef(tableName);
+    auto table = std::make_unique<TDataset>(def ? QString::fromLatin1(def->name) : tableName, m_connection);
+    table->SetUserInterface(&m_ui);
+    if (def && def->orderBy)
+        table->SetOrderBy(SplitFields(def->orderBy));
+    return table;
+}
+
+void TdmVelda::SwitchPromptsOnWhenIdle()
+{
+    if (m_idleConnection)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        m_idleConnection =
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { SetPromptsOn(); });
+}
+
+void TdmVelda::PostPendingRun()
+{
+    TDataset& runs = Table(QStringLiteral("Runs"));
+    if (runs.IsEditing())
+        runs.Post();
+    else
+        SetPromptsOn();
+}
+
+// ---- rules --------------------------------------------------------------------------
+
+bool TdmVelda::RecordLocked(const TDataset& table) const
+{
+    if (!table.Active())
+        return false;
+    if (table.HasField(QStringLiteral("LOCKED")))
+        return !table.IsEmpty() && UpperAscii(table.Text(QStringLiteral("LOCKED"))) == QLatin1String("YES");
+    const TDataset* master = table.Master();
+    if (master && master->Active() && !master->IsEmpty() && master->HasField(QStringLiteral("LOCKED")))
+        return UpperAscii(master->Text(QStringLiteral("LOCKED"))) == QLatin1String("YES");
+    return false;
+}
+
+void TdmVelda::RefuseLocked() const
+{
+    m_ui.Message(TMsgKind::Error, kLockedText, TButtons::OK);
+    throw EAbort();
+}
+
+void TdmVelda::PostPartner(const QString& partner, const QString& note)
+{
+    TDataset& other = Table(partner);
+    if (!other.IsEditing())
+        return;
+    m_pendingNotes << note;
+    other.Post();
+}
+
+void TdmVelda::AskSave(TDataset& table)
+{
+    if (!m_promptsOn) {
+        m_pendingNotes.clear();
+        return;
+    }
+    QStringList lines = m_pendingNotes;
+    if (!lines.isEmpty())
+        lines << QStringLiteral(" ");
+    lines << QStringLiteral("Save the changed information ?");
+    m_pendingNotes.clear();
+    const TAnswer answer = m_ui.Message(TMsgKind::Confirmation, lines.join(QLatin1Char('\r')), TButtons::YesNoCancel);
+    if (answer == TAnswer::Cancel)
+        throw EAbort(); // the record stays in edit
+    if (answer == TAnswer::No) {
+        table.Cancel();
+        throw EAbort();
+    }
+}
+
+void TdmVelda::InstallRules(TDataset& table, bool shared)
+{
+    const TTableDef* def = FindDef(table.TableName());
+    const TRules rules = def ? def->rules : TRules::None;
+    if (rules == TRules::None)
+        return;
+    const QString name = UpperAscii(table.TableName());
+
+    table.OnNewRecord = [this](TDataset& t) { ApplyDefaults(t); };
+    if (rules != TRules::Full)
+        return;
+
+    QList<const TPartner*> partners;
+    if (shared)
+        for (const TPartner& p : kPartners)
+            if (name == QLatin1String(p.table))
+                partners << &p;
+
+    table.BeforeEdit = [this, partners](TDataset& t) {
+        if (m_promptsOn && RecordLocked(t))
+            RefuseLocked();
+        for (const TPartner* p : partners)
+            PostPartner(QString::fromLatin1(p->partner), QString::fromLatin1(p->note));
+    };
+    table.BeforeInsert = [this, partners](TDataset& t) {
+        const TDataset* master = t.Master();
+        if (m_promptsOn && master && master->Active() && !master->IsEmpty() &&
+            master->HasField(QStringLiteral("LOCKED")) &&
+            UpperAscii(master->Text(QStringLiteral("LOCKED"))) == QLatin1String("YES"))
+            RefuseLocked();
+        for (const TPartner* p : partners)
+            PostPartner(QString::fromLatin1(p->partner), QString::fromLatin1(p->note));
+    };
+    table.BeforePost = [this](TDataset& t) {
+        // The save question and every rule behind it switch prompts on again,
+        // whatever the outcome.
+        struct PromptsOnAtEnd {
+            TdmVelda& dm;
+            ~PromptsOnAtEnd() { dm.SetPromptsOn(); }
+        } promptsOnAtEnd{*this};
+        try {
+            BeforePostRules(t);
+        } catch (...) {
+            m_pendingNotes.clear();
+            throw;
+        }
+        AskSave(t);
+    };
+    if (shared)
+        table.AfterPost = [this](TDataset& t) { AfterPostRules(t); };
+    table.BeforeDelete = [this, name](TDataset& t) {
+        struct PromptsOnAtEnd {
+            TdmVelda& dm;
+            ~PromptsOnAtEnd() { dm.SetPromptsOn(); }
+        } promptsOnAtEnd{*this};
+        if (m_promptsOn) {
+            if (RecordLocked(t))
+                RefuseLocked();
+            if (m_ui.Message(TMsgKind::Confirmation, QStringLiteral("Delete record ?"), TButtons::YesNo) !=
+                TAnswer::Yes)
+                throw EAbort();
+        }
+        if (name == QLatin1String("PROJECTS"))
+            DeleteProjectRuns(t);
+        else if (name == QLatin1String("RUNS"))
+            m_deletingRunId = qint32(t.Integer(QStringLiteral("RUNID")));
+    };
+    if (name == QLatin1String("RUNS"))
+        table.AfterDelete = [this](TDataset&) { QueueRunFileDeletion(m_deletingRunId); };
+    table.AfterCancel = [](TDataset& t) { t.Refresh(); };
+    if (name == QLatin1String("RUNPRINTVERTPROFDATES"))
+        table.OnPostError = [this](TDataset& t, const EDatabaseError&) {
+            m_ui.ShowError(
+                QStringLiteral("Error saving the information, probably a duplicate output date has been entered."));
+            t.Cancel();
+            return TPostErrorAction::Abort;
+        };
+}
+
+void TdmVelda::ApplyDefaults(TDataset& t)
+{
+    const QString name = UpperAscii(t.TableName());
+    const QDate today = m_clock.Today();
+    auto is = [&](const char* table) { return name == QLatin1String(table); };
+
+    auto newId = [&](const char* table, const char* column) {
+        const int id = NewID(QString::fromLatin1(table), QString::fromLatin1(column));
+        if (id == -1) {
+            m_ui.ShowError(QStringLiteral("Failed to find new ID"));
+            throw EAbort();
+        }
+        return id;
+    };
+
+    if (is("PROJECTS")) {
+        Default(t, "PROJECTID", newId("Projects", "ProjectID"));
+        Default(t, "DESCRIPTION", QStringLiteral("ProjectID0Description"));
+        Default(t, "CREATIONDATE", today);
+        Default(t, "MODIFICATIONDATE", today);
+        DefaultNo(t, "LOCKED");
+    } else if (is("RUNS")) {
+        const int runId = newId("Runs", "RunID");
+        Default(t, "RUNID", runId);
+        Default(t, "NAME", QStringLiteral("Run ") + QString::number(runId));
+        Default(t, "DISABLERESULTS", QStringLiteral("Yes"));
+        DefaultNo(t, "ISRESTRICTEDRUN");
+        Default(t, "SELECTEDFOREXECUTION", QStringLiteral("Yes"));
+        for (const char* column : {"CULTIVATIONSEQUENCECODE", "SUBSTANCECODE", "APPLICATIONSCHEMECODE",
+                                   "IRRIGATIONSCHEMECODE", "DEPOSITIONSCHEMECODE", "TILLAGESCHEMECODE"})
+            DefaultNo(t, column);
+        DefaultNo(t, "RESULTSREPORT");
+        Default(t, "RESULTSDETAILED", QStringLiteral("NotAvailable"));
+        Default(t, "RESULTSSUMMARY", QStringLiteral("NotAvailable"));
+        Default(t, "DETAILEDOUTPUT", QStringLiteral("Yes"));
+        Default(t, "PRINTCUMULATIVES", QStringLiteral("Yes"));
+        Default(t, "AMASYSEND", 0.0);
+        Default(t, "OPTDELTIMEVT", QStringLiteral("NoRepeat"));
+        DefaultNo(t, "REPEATHYDROLOGY");
+        Default(t, "OPTDELTIMPRNCODE", QStringLiteral("Other"));
+        Default(t, "DELTIMPRN", 1);
+        Default(t, "DELTIMHDLMIN", 1E-7);
+        Default(t, "DELTIMHDLMAX", 0.2);
+        Default(t, "THETATOL", 0.001);
+        Default(t, "OPTDATEFORMATCODE", QStringLiteral("DaysFromSta"));
+        Default(t, "OPTHYD", QStringLiteral("OnLine"));
+        Default(t, "ZGRWLEVSTA", -100.0);
+        Default(t, "ZFOC", 1.0);
+        Default(t, "GWLTOL", 1.0);
+        Default(t, "MAXITHDL", 30);
+        DefaultNo(t, "OPTHYSTERESISCODE");
+        Default(t, "PREHEAWETDRYMIN", 0.2);
+        Default(t, "OPTOUTPUTDEPTHTYPECODE", QStringLiteral("Other"));
+        Default(t, "REALFORMAT", QStringLiteral("G12.4"));
+        Default(t, "CREATIONDATE", today);
+        Default(t, "MODIFICATIONDATE", today);
+    } else if (is("LOCATIONS")) {
+        Default(t, "LOCATIONCODE", QStringLiteral("Location0"));
+        Default(t, "NAME", QStringLiteral("Location0Name"));
+        Default(t, "COUNTRY", QStringLiteral("The Netherlands"));
+        Default(t, "LONGITUDE", 5.5);
+        Default(t, "LATITUDE", 52.0);
+        Default(t, "ALTITUDE", 0.0);
+        Default(t, "ZPNDMAX", 0.0);
+        Default(t, "TEMLBOSTA", 10.0);
+        Default(t, "THIAIRBOULAY", 0.01);
+        Default(t, "CREATIONDATE", today);
+        Default(t, "MODIFICATIONDATE", today);
+        DefaultNo(t, "OPTDRA");
+        Default(t, "LBONAMECODE", QStringLiteral("GrwLev"));
+        Default(t, "ORBAZGRWLEVSTA", -9900.0);
+        Default(t, "ORBASELECTED", 0);
+        DefaultNo(t, "LOCKED");
+    } else if (is("SOILPROFILES")) {
+        Default(t, "SOILPROFILECODE", QStringLiteral("Soil0"));
+        Default(t, "NAME", QStringLiteral("Soil0Name"));
+        Default(t, "FACEVPSOL", 1.0);
+        Default(t, "COFREDEVP", 0.63);
+        Default(t, "TORTNAMECODE", QStringLiteral("Currie"));
+        Default(t, "OPTRHO", QStringLiteral("Calculate"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("SOILBUILDINGBLOCKS")) {
+        Default(t, "SOILBUILDINGBLOCKCODE", QStringLiteral("SoilBuildingBlock0"));
+        Default(t, "FRASAND", 0.5);
+        Default(t, "FRASILT", 0.3);
+        Default(t, "FRACLAY", 0.2);
+        Default(t, "CNTOM", 0.05);
+        Default(t, "PH", 7.0);
+        Default(t, "THETASAT", 0.5);
+        Default(t, "THETARES", 0.02);
+        Default(t, "ALPHA", 0.03);
+        Default(t, "ALPHAWET", 0.06);
+        Default(t, "N", 3.0);
+        Default(t, "KSAT", 5.0);
+        Default(t, "L", 0.0);
+        Default(t, "RHO", 1300.0);
+        DefaultNo(t, "LOCKED");
+    } else if (is("SOILPROFILESXSOILBUILDINGBLOCKS")) {
+        Default(t, "HORIZONSEQNO", 1);
+        Default(t, "THICKNESS", 0.1);
+        Default(t, "COMPARTMENTCNT", 1);
+        Default(t, "LENDISLIQ", 0.05);
+        Default(t, "FACZTRA", 1.0);
+        Default(t, "FACZSOR", 1.0);
+    } else if (is("SOILTORTCURRIE")) {
+        Default(t, "COFDIFGASCUR", 2.5);
+        Default(t, "EXPDIFGASCUR", 3.0);
+        Default(t, "COFDIFLIQCUR", 2.5);
+        Default(t, "EXPDIFLIQCUR", 3.0);
+    } else if (is("SOILTORTMILLQUIRK")) {
+        Default(t, "EXPDIFLIQMILNOM", 2.0);
+        Default(t, "EXPDIFLIQMILDEN", 0.6667);
+        Default(t, "EXPDIFGASMILNOM", 2.0);
+        Default(t, "EXPDIFGASMILDEN", 0.6667);
+    } else if (is("SOILTORTTROEH")) {
+        Default(t, "COFDIFGASTRO", 0.5);
+        Default(t, "EXPDIFGASTRO", 1.5);
+        Default(t, "COFDIFLIQTRO", 0.5);
+        Default(t, "EXPDIFLIQTRO", 1.5);
+    } else if (is("CROPS")) {
+        Default(t, "CROPCODE", QStringLiteral("Crop0"));
+        Default(t, "NAME", QStringLiteral("Crop0Name"));
+        Default(t, "HLIM1", -10.0);
+        Default(t, "HLIM2", -25.0);
+        Default(t, "HLIM3U", -1000.0);
+        Default(t, "HLIM3L", -1000.0);
+        Default(t, "HLIM4", -8000.0);
+        Default(t, "COFEXTRAD", 0.39);
+        Default(t, "COFEXTDIR", 1.0);
+        Default(t, "COFINTCRP", 0.0001);
+        Default(t, "RSTEVPCRP", 70.0);
+        Default(t, "ZTENSIOMETER", 0.2);
+        Default(t, "ORBASELECTED", 0);
+        DefaultNo(t, "LOCKED");
+    } else if (is("CROPROOTDENSITIES")) {
+        Default(t, "RELATIVEDEPTH", 0.0);
+        Default(t, "ROOTDENSITY", 0.0);
+    } else if (is("CULTIVATIONSEQUENCES")) {
+        Default(t, "CULTIVATIONSEQUENCECODE", QStringLiteral("CultivationSequence0"));
+        Default(t, "NAME", QStringLiteral("CultivationSequence0Name"));
+        Default(t, "REPEATCROPS", QStringLiteral("Yes"));
+        Default(t, "OPTLENCRP", QStringLiteral("Fixed"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("CULTIVATIONSEQUENCEXCROPSA")) {
+        Default(t, "CULTIVATIONSEQUENCEXCROPID",
+                newId("CULTIVATIONSEQUENCEXCROPSA", "CULTIVATIONSEQUENCEXCROPID"));
+        Default(t, "CULTIVATIONSEQNO", 1);
+        Default(t, "EMERGENCEYEAROFFSET", 0);
+        Default(t, "HARVESTYEAROFFSET", 0);
+        DefaultNo(t, "LOCKED");
+        Default(t, "PREHEAIRRSTA", -100.0);
+        Default(t, "IRGTHRESHOLD", 15.0);
+    } else if (is("CULTIVATIONSEQUENCEXCROPSB")) {
+        Default(t, "DEVELOPMENTSTAGE", 0.0);
+        Default(t, "LAI", 0.0);
+        Default(t, "FACCRP", 1.0);
+        Default(t, "ZROOT", 0.0);
+        Default(t, "HEIGHTCRP", 0.0);
+    } else if (is("IRRIGATIONSCHEMES")) {
+        Default(t, "IRRIGATIONSCHEMECODE", QStringLiteral("IrrigationScheme0"));
+        Default(t, "DESCRIPTION", QStringLiteral("IrrigationScheme0Description"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("IRRIGATIONS")) {
+        Default(t, "AMOUNT", 0.0);
+    } else if (is("APPLICATIONSCHEMES")) {
+        Default(t, "APPLICATIONSCHEMECODE", QStringLiteral("ApplicationScheme0"));
+        Default(t, "DESCRIPTION", QStringLiteral("ApplicationScheme0Description"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("APPLICATIONSABSOLUTE")) {
+        Default(t, "APPLICATIONTYPECODE", QStringLiteral("AppSolSur"));
+        Default(t, "DOSAGE", 1.0);
+        Default(t, "APPLICATIONPARAMETER", 0.0);
+    } else if (is("APPLICATIONSRELATIVE")) {
+        Default(t, "CROPCALENDARSEQNO", 1);
+        Default(t, "CROPEVENTCODE", QStringLiteral("Emg"));
+        Default(t, "DATERELATIVE", 0);
+        Default(t, "APPLICATIONTYPECODE", QStringLiteral("AppSolSur"));
+        Default(t, "DOSAGE", 1.0);
+        Default(t, "APPLICATIONPARAMETER", 0.0);
+    } else if (is("TILLAGESCHEMES")) {
+        Default(t, "TILLAGESCHEMECODE", QStringLiteral("TillageScheme0"));
+        Default(t, "DESCRIPTION", QStringLiteral("TillageScheme0Description"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("TILLAGES")) {
+        Default(t, "DEPTH", 0.0);
+    } else if (is("DEPOSITIONSCHEMES")) {
+        Default(t, "DEPOSITIONSCHEMECODE", QStringLiteral("DepositionScheme0"));
+        Default(t, "DESCRIPTION", QStringLiteral("DepositionScheme0Description"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("DEPOSITIONS")) {
+        Default(t, "FLMDEP", 0.0);
+    } else if (is("DRAINAGES")) {
+        Default(t, "DRAINAGELEVEL", 1);
+        Default(t, "RSTDRA", 100.0);
+        Default(t, "DISTDRA", 20.0);
+        Default(t, "RSTINF", 100.0);
+        Default(t, "ZDRA", 1.5);
+        Default(t, "ZSURWAT", 0.0);
+        Default(t, "OPTDRAINAGETYPECODE", QStringLiteral("Channel"));
+    } else if (is("LOCATIONLBOGROUNDWATERTS")) {
+        Default(t, "GRWLEV", -100.0);
+    } else if (is("LOCATIONLBODIRICHLETTS")) {
+        Default(t, "MVALUE", -100.0);
+    } else if (is("LOCATIONLBOFLUXSINES")) {
+        Default(t, "FLVLIQLBOAVG", -0.25);
+        Default(t, "FLVLIQLBOAMP", 0.1);
+        Default(t, "DATEINYRFLVLIQLBOMAX", QStringLiteral("1 Oct"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("LOCATIONLBOHEADS")) {
+        Default(t, "OPTSHAPEGRWLEV", QStringLiteral("ELLIPTIC"));
+        Default(t, "HEADRABASE", -1.1);
+        Default(t, "RSTAQT", 500.0);
+        Default(t, "HEAAQFAVG", -1.4);
+        Default(t, "HEAAQFAMP", 0.2);
+        Default(t, "DATEINYRHEAAQFMAX", QStringLiteral("1 Apr"));
+        DefaultNo(t, "LOCKED");
+    } else if (is("LOCATIONLBOQHS")) {
+        Default(t, "COFFNCGRWLEV", -0.0112);
+        Default(t, "EXPFNCGRWLEV", -2.5);
+        DefaultNo(t, "LOCKED");
+    } else if (is("LOCATIONLBOGROUNDWATERS") || is("LOCATIONLBODIRICHLETS") || is("LBONAMES") ||
+               is("IRRIGATIONTYPES") || is("APPLICATIONTYPES") || is("SUBSTANCETRANSFORMATIONS")) {
+        DefaultNo(t, "LOCKED");
+    } else if (is("SUBSTANCES")) {
+        Default(t, "ISPARENT", QStringLiteral("Yes"));
+        DefaultNo(t, "OPTCNTLIQTRAREF");
+        Default(t, "EXPLIQTRA", 0.7);
+        Default(t, "CNTLIQTRAREF", 1.0);
+        Default(t, "MOLENTTRA", 65.4);
+        Default(t, "OPTCOFFRECODE", QStringLiteral("pH-independent"));
+        Default(t, "PHCORRECTION", 0.0);
+        Default(t, "EXPFRE", 0.9);
+        Default(t, "CONLIQREF", 1.0);
+        Default(t, "COFDESRAT", 0.0);
+        Default(t, "FACSORNEQEQL", 0.0);
+        Default(t, "MOLENTSLB", 27.0);
+        Default(t, "MOLENTVAP", 95.0);
+        Default(t, "MOLENTSOR", 0.0);
+        Default(t, "TEMREFSOR", 20.0);
+        Default(t, "FACUPT", 0.5);
+        Default(t, "TEMREFDIF", 20.0);
+        Default(t, "COFDIFWATREF", 4.3E-5);
+        Default(t, "COFDIFAIRREF", 0.43);
+        Default(t, "OPTDSPCRP", QStringLiteral("Lumped"));
+        for (const char* column : {"DT50DSPCRP", "DT50PENCRP", "DT50VOLCRP", "DT50TRACRP"})
+            Default(t, column, 1000000.0);
+        Default(t, "FACWASCRP", 0.0001);
+        DefaultNo(t, "LOCKED");
+    } else if (is("CNTSYSEQL") || is("CNTSYSNEQ")) {
+        Default(t, "Z", 0.0);
+        if (t.HasField(name))
+            t.SetValue(name, 0.0);
+    } else if (is("RUNPRINTOUTPUTDEPTHS")) {
+        Default(t, "OUTPUTDEPTH", 0.05);
+    } else if (is("RUNPRINTVARIABLES")) {
+        for (const QString& column : t.FieldNames())
+            if (column != QLatin1String("RUNID"))
+                t.SetValue(column, QStringLiteral("No"));
+    } else if (is("RUNPRINTVARIABLESDICTIONARY")) {
+        for (const char* column : {"DEFAULTVALUE", "HASDEPTH", "ISCOMPOUND", "ISZOLVARVARIABLE"})
+            DefaultNo(t, column);
+        Default(t, "BASICTODISPLAYUNITCONVERSION", 1.0);
+    } else if (is("XYGRAPHTEMPLATES")) {
+        Default(t, "GRAPHTEMPLATECODE", QStringLiteral("GraphTemplate0"));
+        Default(t, "NAME", QStringLiteral("GraphTemplate0Name"));
+        Default(t, "XUSE", QStringLiteral("Yes"));
+        Default(t, "YUSE", QStringLiteral("Yes"));
+    }
+}
+
+void TdmVelda::BeforePostRules(TDataset& t)
+{
+    const QString name = UpperAscii(t.TableName());
+    auto is = [&](const char* table) { return name == QLatin1String(table); };
+
+    if (is("RUNS")) {
+        // Every ordinary edit invalidates the results; code that writes result
+        // columns sets DISABLERESULTS to "No" just before its post to keep them.
+        if (UpperAscii(t.Text(QStringLiteral("DISABLERESULTS"))) != QLatin1String("YES")) {
+            t.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("Yes"));
+        } else {
+            t.SetValue(QStringLiteral("RESULTSSUMMARY"), QStringLiteral("NotAvailable"));
+            t.SetValue(QStringLiteral("RESULTSDETAILED"), QStringLiteral("NotAvailable"));
+            t.SetValue(QStringLiteral("RESULTSREPORT"), QStringLiteral("No"));
+        }
+        t.SetValue(QStringLiteral("MODIFICATIONDATE"), m_clock.Today());
+        // A fresh value on every save, so that the main window notices the change.
+        t.SetValue(QStringLiteral("CHANGEDETECTION"), GeneralFloat(m_random.generateDouble()));
+    } else if (is("PROJECTS")) {
+        Default(t, "MODIFICATIONDATE", m_clock.Today());
+    } else if (is("CULTIVATIONSEQUENCES")) {
+        if (!IsYes(t.Text(QStringLiteral("REPEATCROPS")))) {
+            m_ui.ShowError(Format(QStringLiteral("Repeat crop calendar must be checked for %s"), {kProductName}));
+            t.SetValue(QStringLiteral("REPEATCROPS"), QStringLiteral("Yes"));
+            throw EAbort();
+        }
+    } else if (is("SUBSTANCES")) {
+        auto require = [&](const char* column, const char* message) {
+            if (t.IsNull(QString::fromLatin1(column))) {
+                m_ui.ShowError(QString::fromLatin1(message));
+                throw EAbort();
+            }
+        };
+        const QString option = UpperAscii(t.Text(QStringLiteral("OPTCOFFRECODE")));
+        if (option == QLatin1String("PH-INDEPENDENT")) {
+            require("KOMEQL", "Kom (coef. for sorption on org. matter) cannot be empty.");
+        } else if (option == QLatin1String("PH-DEPENDENT")) {
+            require("KOMEQLACID", "Kom - acid (coef. for sorption on org. matter) cannot be empty.");
+            require("KOMEQLBASE", "Kom - base (coef. for sorption on org. matter) cannot be empty.");
+            require("PKA", "pKa cannot be empty.");
+        } else if (option == QLatin1String("USERDEFINED")) {
+            require("KSOREQL", "Kf (Coef. for sorption) cannot be empty.");
+        } else {
+            m_ui.ShowError(QStringLiteral("Internal error"));
+        }
+    } else if (is("APPLICATIONSABSOLUTE") || is("APPLICATIONSRELATIVE")) {
+        const QString type = UpperAscii(t.Text(QStringLiteral("APPLICATIONTYPECODE")));
+        if (type == QLatin1String("APPCRPLAI") || type == QLatin1String("APPSOLSUR"))
+            t.SetValue(QStringLiteral("APPLICATIONPARAMETER"), 0.0);
+        if (is("APPLICATIONSRELATIVE") && (t.IsNull(QStringLiteral("CROPCALENDARSEQNO")) ||
+                                           t.Integer(QStringLiteral("CROPCALENDARSEQNO")) != 1))
+            m_pendingNotes << QStringLiteral("Warning:")
+                           << QStringLiteral("The crop number specifies the sequence number of the crop in the crop "
+                                             "calendar.")
+                           << QStringLiteral("For Kalda-VELDA scenarios this sequence number is 1 if only one crop is "
+                                             "grown each year.")
+                           << QStringLiteral("Only for the crops beans, cabbage and carrots this sequence number can "
+                                             "be either 1 or 2.");
+    } else if (is("DEPTHDEPENDENTSUBSTPROPERTIES")) {
+        // The row's own substance and soil profile decide, whichever records the
+        // substance and soil windows happen to show.
+        const QSqlDatabase db = Database();
+        const bool substanceLocked =
+            IsYes(SingleValue(db, QStringLiteral("SELECT LOCKED FROM Substances WHERE SUBSTANCECODE = ") +
+                                      QuotedSQL(t.Text(QStringLiteral("SUBSTANCECODE"))))
+                      .toString());
+        const bool soilLocked =
+            IsYes(SingleValue(db, QStringLiteral("SELECT LOCKED FROM SoilProfiles WHERE SOILPROFILECODE = ") +
+                                      QuotedSQL(t.Text(QStringLiteral("SOILPROFILECODE"))))
+                      .toString());
+        if (substanceLocked && soilLocked) {
+            SetPromptsOn();
+            m_ui.ShowError(QStringLiteral(
+                "Cannot save depth dependent substance properties between ORBA soilprofile and ORBA substance."));
+            throw EAbort();
+        }
+    }
+}
+
+void TdmVelda::AfterPostRules(TDataset& t)
+{
+    const QString name = UpperAscii(t.TableName());
+    if (name == QLatin1String("RUNS"))
+        CreateRunRows(t);
+    else if (name == QLatin1String("LOCATIONS"))
+        CreateLocationRows(t);
+    else if (name == QLatin1String("SOILPROFILES"))
+        CreateSoilProfileRows(t);
+    else if (name == QLatin1String("CROPS"))
+        CreateCropRows(t);
+    else if (name == QLatin1String("CULTIVATIONSEQUENCEXCROPSA"))
+        CreateCropStageRows(t);
+}
+
+void TdmVelda::CreateRunRows(TDataset& runs)
+{
+    const QVariant runId = runs.Value(QStringLiteral("RUNID"));
+
+    TDataset& variables = Table(QStringLiteral("RunPrintVariables"));
+    EnsureOpen(variables);
+    if (!FirstRowBelongs(variables, QStringLiteral("RUNID"), runId)) {
+        QHash<QString, QString> defaults;
+        QSqlQuery query =
+            ExecSQL(Database(), QStringLiteral("SELECT VariableName, DefaultValue FROM RunPrintVariablesDictionary"));
+        while (query.next()) {
+            const QString variable = UpperAscii(query.value(0).toString().trimmed());
+            if (!defaults.contains(variable) && !query.value(1).isNull())
+                defaults.insert(variable, query.value(1).toString());
+        }
+        TPromptsOff off(*this);
+        variables.Insert();
+        for (const QString& column : variables.FieldNames()) {
+            auto it = defaults.constFind(column);
+            if (column != QLatin1String("RUNID") && it != defaults.constEnd())
+                variables.SetValue(column, *it);
+        }
+        variables.Post();
+    }
+
+    TDataset& depths = Table(QStringLiteral("RunPrintOutputDepths"));
+    EnsureOpen(depths);
+    if (!FirstRowBelongs(depths, QStringLiteral("RUNID"), runId)) {
+        for (double depth : {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 2.0}) {
+            TPromptsOff off(*this);
+            depths.Insert();
+            depths.SetValue(QStringLiteral("OUTPUTDEPTH"), depth);
+            depths.Post();
+        }
+    }
+
+    for (const QString& table : {QStringLiteral("CntSysEql"), QStringLiteral("CntSysNeq")}) {
+        TDataset& contents = Table(table);
+        EnsureOpen(contents);
+        if (FirstRowBelongs(contents, QStringLiteral("RUNID"), runId))
+            continue;
+        for (double z : {0.0, 50.0}) {
+            TPromptsOff off(*this);
+            contents.Insert();
+            contents.SetValue(QStringLiteral("Z"), z);
+            contents.SetValue(table, 0.0);
+            contents.Post();
+        }
+    }
+}
+
+void TdmVelda::CreateLocationRows(TDataset& locations)
+{
+    const QVariant code = locations.Value(QStringLiteral("LOCATIONCODE"));
+    const QString key = QStringLiteral("LOCATIONCODE");
+    auto single = [&](const char* name) {
+        TDataset& table = Table(QString::fromLatin1(name));
+        EnsureOpen(table);
+        if (FirstRowBelongs(table, key, code))
+            return;
+        TPromptsOff off(*this);
+        table.Insert();
+        table.Post();
+    };
+    auto series = [&](const char* name) {
+        TDataset& table = Table(QString::fromLatin1(name));
+        EnsureOpen(table);
+        if (FirstRowBelongs(table, key, code))
+            return;
+        for (const QDate& date : {QDate(1900, 1, 1), QDate(2099, 12, 31)}) {
+            TPromptsOff off(*this);
+            table.Insert();
+            table.SetValue(QStringLiteral("MDATE"), date);
+            table.Post();
+        }
+    };
+    // Every location gets data for every lower-boundary type.
+    single("LocationLboGroundWaters");
+    series("LocationLboGroundWaterTS");
+    single("LocationLboFluxSines");
+    single("LocationLboQHs");
+    single("LocationLboDirichlets");
+    series("LocationLboDirichletTS");
+    single("LocationLboHeads");
+}
+
+void TdmVelda::CreateSoilProfileRows(TDataset& profiles)
+{
+    const QVariant code = profiles.Value(QStringLiteral("SOILPROFILECODE"));
+    for (const char* name : {"SoilTortCurrie", "SoilTortMillQuirk", "SoilTortTroeh"}) {
+        TDataset& table = Table(QString::fromLatin1(name));
+        EnsureOpen(table);
+        if (FirstRowBelongs(table, QStringLiteral("SOILPROFILECODE"), code))
+            continue;
+        TPromptsOff off(*this);
+        table.Insert();
+        table.Post();
+    }
+}
+
+void TdmVelda::CreateCropRows(TDataset& crops)
+{
+    const QVariant code = crops.Value(QStringLiteral("CROPCODE"));
+    TDataset& densities = Table(QStringLiteral("CropRootDensities"));
+    densities.OpenOrRefresh();
+    if (FirstRowBelongs(densities, QStringLiteral("CROPCODE"), code))
+        return;
+    for (double depth : {0.0, 1.0}) {
+        TPromptsOff off(*this);
+        densities.Insert();
+        densities.SetValue(QStringLiteral("RELATIVEDEPTH"), depth);
+        densities.SetValue(QStringLiteral("ROOTDENSITY"), 1.0);
+        densities.Post();
+    }
+}
+
+void TdmVelda::CreateCropStageRows(TDataset& cropRows)
+{
+    const QString idColumn = QStringLiteral("CULTIVATIONSEQUENCEXCROPID");
+    const QVariant id = cropRows.Value(idColumn);
+    TDataset& stages = Table(QStringLiteral("CultivationSequencexCropsB"));
+    EnsureOpen(stages);
+    if (FirstRowBelongs(stages, idColumn, id))
+        return;
+    // The values follow the table's own column order after the crop-row identifier,
+    // development stage first.
+    const int first = stages.FieldIndex(idColumn) + 1;
+    const QStringList columns = stages.FieldNames().mid(first, 5);
+    Check(columns.size() == 5 && columns.first() == QLatin1String("DEVELOPMENTSTAGE"),
+          QStringLiteral("CultivationSequencexCropsB: unexpected column order"));
+    const double rows[3][5] = {{0.0, 0.0, 1.0, 0.1, 0.0}, {0.5, 4.0, 1.0, 0.3, 0.1}, {1.0, 0.0, 1.0, 0.6, 0.2}};
+    for (const auto& values : rows) {
+        TPromptsOff off(*this);
+        stages.Insert();
+        for (int i = 0; i < 5; ++i)
+            stages.SetValue(columns[i], values[i]);
+        stages.Post();
+    }
+}
+
+void TdmVelda::DeleteProjectRuns(TDataset& projects)
+{
+    const qint64 projectId = projects.Integer(QStringLiteral("PROJECTID"));
+    QList<qint32> runIds;
+    {
+        QSqlQuery query = ExecSQL(
+            Database(), QStringLiteral("SELECT RUNID FROM Runs WHERE PROJECTID = %1 ORDER BY RUNID").arg(projectId));
+        while (query.next())
+            runIds << query.value(0).toInt();
+    }
+    // One by one, each with its files (removed once the whole delete is committed).
+    for (qint32 runId : runIds) {
+        ExecSQL(Database(), QStringLiteral("DELETE FROM Runs WHERE RUNID = %1").arg(runId));
+        QueueRunFileDeletion(runId);
+    }
+}
+
+void TdmVelda::QueueRunFileDeletion(qint32 runId)
+{
+    // Only once the row is really gone: a failed or undone delete keeps the files of
+    // a run that still exists.
+    TransactionScope::AfterCommit(Database(), [this, runId] {
+        if (!m_runFilesDeleter)
+            return;
+        try {
+            m_runFilesDeleter(runId);
+        } catch (const EKaldaError& error) {
+            m_ui.ShowError(error.Message());
+        }
+    });
+}
+
+void TdmVelda::SetRunDirectory(const QString& runDirectory)
+{
+    m_runFilesDeleter = [runDirectory](qint32 runId) {
+        // No run directory yet means nothing was ever calculated here: no files to
+        // remove, and nothing to complain about.
+        if (QDir::isAbsolutePath(runDirectory) && !QFileInfo::exists(runDirectory))
+            return;
+        DeleteRunFiles(runDirectory, runId);
+    };
+}
+
+// ---- services ------------------------------------------------------------------------
+
+int TdmVelda::NewID(const QString& table, const QString& column) const
+{
+    CheckIdentifier(table);
+    CheckIdentifier(column);
+    const QVariant value =
+        SingleValue(Database(), QStringLiteral("SELECT MAX(%1) AS MVALUE FROM %2").arg(column, table));
+    // MAX over an empty table is null: the first ID is 1.
+    if (!value.isValid() || value.isNull())
+        return 1;
+    bool ok = false;
+    const int highest = value.toInt(&ok);
+    if (!ok)
+        return -1;
+    return highest + 1;
+}
+
+int TdmVelda::CopyDetailRows(const QString& table, const QString& keyColumn, const QString& fromKey,
+                             const QString& toKey, const TCopyProgress& progress)
+{
+    return CopyRows(table, keyColumn, QVariant(fromKey), QVariant(toKey), progress);
+}
+
+int TdmVelda::CopyDetailRows(const QString& table, const QString& keyColumn, qint32 fromKey, qint32 toKey,
+                             const TCopyProgress& progress)
+{
+    return CopyRows(table, keyColumn, QVariant(fromKey), QVariant(toKey), progress);
+}
+
+int TdmVelda::CopyRows(const QString& table, const QString& keyColumn, const QVariant& fromKey, const QVariant& toKey,
+                       const TCopyProgress& progress)
+{
+    CheckIdentifier(table);
+    CheckIdentifier(keyColumn);
+    TBusyCursor busy(m_ui);
+    std::unique_ptr<TDataset> source = NewPlainTable(table);
+    source->SetFilter(keyColumn + QStringLiteral(" = ") + SqlLiteral(fromKey));
+    source->Open();
+    const QString key = UpperAscii(keyColumn);
+    Check(source->HasField(key), QStringLiteral("CopyDetailRows: %1 has no column %2").arg(table, keyColumn));
+
+    int scanned = 0;
+    int copied = 0;
+    if (progress)
+        progress(scanned, copied);
+    {
+        TransactionScope transaction(Database());
+        const QStringList columns = source->FieldNames();
+        for (int row = 0; row < source->RowCount(); ++row) {
+            ++scanned;
+            QStringList values;
+            for (int c = 0; c < columns.size(); ++c) {
+                QVariant value = source->RowValue(row, c);
+                if (columns[c] == key)
+                    value = toKey;
+                else if (columns[c] == QLatin1String("LOCKED"))
+                    value = QStringLiteral("No");
+                values << SqlLiteral(value);
+            }
+            ExecSQL(Database(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+            ++copied;
+            if (progress)
+                progress(scanned, copied);
+            m_ui.ProcessEvents();
+        }
+        transaction.Commit();
+    }
+    if (TDataset* shared = FindTable(table); shared && shared->Active() && !shared->IsEditing())
+        shared->Refresh();
+    return copied;
+}
+
+bool TdmVelda::CheckDepositions()
+{
+    QSqlQuery query = ExecSQL(Database(), QStringLiteral("SELECT s.DEPOSITIONSCHEMECODE FROM DepositionSchemes s "
+                                                         "WHERE UPPER(s.DEPOSITIONSCHEMECODE) <> 'NO' AND NOT EXISTS "
+                                                         "(SELECT 1 FROM Depositions d "
+                                                         "WHERE d.DEPOSITIONSCHEMECODE = s.DEPOSITIONSCHEMECODE)"));
+    if (!query.next())
+        return true;
+    m_ui.ShowError(QStringLiteral("Depositions should consist of at least one date."));
+    return false;
+}

@@ -1,0 +1,180 @@
+#include "operations/TRunOperations.h"
+
+#include "Errors.h"
+#include "database/ScenarioDatabase.h"
+#include "datamodule/RunColumns.h"
+#include "datamodule/TdmVelda.h"
+#include "engine/RunFiles.h"
+#include "inputfile/TInputFile.h"
+#include "operations/RunRecord.h"
+#include "operations/TRunCalculator.h"
+
+#include <QDir>
+
+namespace {
+
+// Moves back to the remembered record however the walk over the table ends.
+class TKeepPosition {
+public:
+    explicit TKeepPosition(TDataset& table) : m_table(table), m_bookmark(table.GetBookmark()) {}
+    ~TKeepPosition()
+    {
+        try {
+            m_table.GotoBookmark(m_bookmark);
+        } catch (...) {
+            // The table was closed under us; there is no position to go back to.
+        }
+    }
+    TKeepPosition(const TKeepPosition&) = delete;
+    TKeepPosition& operator=(const TKeepPosition&) = delete;
+
+private:
+    TDataset& m_table;
+    TBookmark m_bookmark;
+};
+
+QString Col(const char* column) { return QLatin1String(column); }
+
+} // namespace
+
+TRunOperations::TRunOperations(TdmVelda& dm, IUserInterface& ui, const IClock& clock,
+                               std::function<QString()> runDirectory, const QString& engineFolder)
+    : m_dm(dm), m_ui(ui), m_clock(clock), m_runDirectory(std::move(runDirectory)), m_engineFolder(engineFolder)
+{
+}
+
+TDataset& TRunOperations::Runs() const { return m_dm.Table(QStringLiteral("Runs")); }
+
+qint32 TRunOperations::CurrentRunId() const { return qint32(Runs().Integer(Col(RunColumn::RunId))); }
+
+void TRunOperations::ToggleSelection()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return;
+    const bool selected = IsChosenForExecution(runs);
+    PostRunValues(m_dm, runs,
+                  {{RunColumn::SelectedForExecution,
+                    QLatin1String(selected ? Selection::NotSelected : Selection::Selected)},
+                   {RunColumn::DisableResults, QStringLiteral("No")}});
+}
+
+void TRunOperations::SelectAll(bool select)
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    TKeepPosition keep(runs);
+    for (runs.First(); !runs.Eof(); runs.Next())
+        PostRunValues(m_dm, runs,
+                      {{RunColumn::SelectedForExecution,
+                        QLatin1String(select ? Selection::Selected : Selection::NotSelected)},
+                       {RunColumn::DisableResults, QStringLiteral("No")}});
+}
+
+void TRunOperations::RefreshResultStates()
+{
+    TDataset& runs = Runs();
+    if (!runs.Active() || runs.IsEmpty())
+        return;
+    const QString directory = RunDirectory();
+    const QString available = QLatin1String(ResultState::Available);
+    TKeepPosition keep(runs);
+    for (runs.First(); !runs.Eof(); runs.Next()) {
+        const qint32 runId = CurrentRunId();
+        const bool summaryGone =
+            runs.Text(Col(RunColumn::ResultsSummary)) == available && !HasSummary(directory, runId);
+        const bool detailedGone =
+            runs.Text(Col(RunColumn::ResultsDetailed)) == available && !HasDetailed(directory, runId);
+        const bool reportGone = IsYes(runs.Text(Col(RunColumn::ResultsReport))) && !HasReport(directory, runId);
+        if (!summaryGone && !detailedGone && !reportGone)
+            continue;
+        const QVariant notAvailable = QLatin1String(ResultState::NotAvailable);
+        PostRunValues(m_dm, runs,
+                      {{RunColumn::DisableResults, QStringLiteral("No")},
+                       {RunColumn::ResultsSummary, summaryGone ? notAvailable : runs.Value(Col(RunColumn::ResultsSummary))},
+                       {RunColumn::ResultsDetailed,
+                        detailedGone ? notAvailable : runs.Value(Col(RunColumn::ResultsDetailed))},
+                       {RunColumn::ResultsReport,
+                        reportGone ? QVariant(QStringLiteral("No")) : runs.Value(Col(RunColumn::ResultsReport))}});
+    }
+}
+
+void TRunOperations::RefreshAllResultStates()
+{
+    TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active())
+        projects.Open();
+    if (!Runs().Active())
+        Runs().Open();
+    TKeepPosition keep(projects);
+    for (projects.First(); !projects.Eof(); projects.Next())
+        RefreshResultStates();
+}
+
+qint32 TRunOperations::DeleteOutputOfCurrentRun()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return 0;
+    const qint32 runId = CurrentRunId();
+    DeleteRunFiles(RunDirectory(), runId);
+    RefreshResultStates();
+    return runId;
+}
+
+QString TRunOperations::WriteInputFileOfCurrentRun()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (runs.IsEmpty())
+        return {};
+    const qint32 runId = CurrentRunId();
+    const QString path = QDir(RunDirectory()).filePath(TInputFile::FileNameFor(runId));
+    TInputFile(runId, path, m_dm.Database(), m_ui, m_clock).Write();
+    return path;
+}
+
+QString TRunOperations::RunFilePath(const QString& extension) const
+{
+    const qint32 runId = CurrentRunId();
+    const QString path = FindRunFile(RunDirectory(), runId, extension);
+    if (path.isEmpty())
+        throw EInOutError(QStringLiteral("File \"%1\" does not exist.").arg(RunFileName(runId, extension)));
+    return path;
+}
+
+void TRunOperations::CalculateSelectedRuns(ICalculationHost& host)
+{
+    TRunCalculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder).CalculateSelectedRuns();
+}
+
+void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost& host)
+{
+    TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    TDataset& runs = Runs();
+    if (!projects.Active())
+        projects.Open();
+    if (!runs.Active())
+        runs.Open();
+    TRunCalculator calculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder);
+    // The runs are calculated project by project, each as that project's runs.
+    QList<qint32> remaining = runIds;
+    while (!remaining.isEmpty()) {
+        const qint32 first = remaining.first();
+        const QVariant project = SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") +
+                                                                  QString::number(first));
+        if (!project.isValid())
+            throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(first));
+        projects.Locate(Col(RunColumn::ProjectId), project);
+        QList<qint32> inProject;
+        for (qint32 id : remaining)
+            if (runs.Locate(Col(RunColumn::RunId), id))
+                inProject << id;
+        for (qint32 id : inProject)
+            remaining.removeAll(id);
+        if (!calculator.CalculateRuns(inProject))
+            return; // stopped: on an error, or because we were told to end
+    }
+}
