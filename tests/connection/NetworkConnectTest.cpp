@@ -139,7 +139,7 @@ TEST_F(NetworkConnectTest, BatchConnectsToHostAndPathWithTheAccountNextToIt)
 
 // The batch program itself, copied next to its own settings file, lists the runs of the
 // demonstration database on the server, with the same first-access effect as the
-// window program (questions take their default answer).
+// window program (--yes answers the first-access question).
 TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
 {
     TServerDatabase server(access, "kvbatch-runs", TServerDatabase::TFromTemplate{});
@@ -152,7 +152,7 @@ TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
                       {"IBUsername=" + access.user, "IBPassword=" + access.password, "TempDir=" + temp});
 
     QProcess process;
-    process.start(kvbatch, {"runs", server.ServerPath()});
+    process.start(kvbatch, {"--yes", "runs", server.ServerPath()});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -166,7 +166,7 @@ TEST_F(NetworkConnectTest, KvbatchRunsListsAServerDatabase)
     // The same program with a password nobody accepts: an error, exit code 1.
     WriteSettingsFile(program + "/kvbatch.ini",
                       {"IBUsername=" + access.user, "IBPassword=not-" + access.password, "TempDir=" + temp});
-    process.start(kvbatch, {"runs", server.ServerPath()});
+    process.start(kvbatch, {"--yes", "runs", server.ServerPath()});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());

@@ -1,0 +1,17 @@
+#pragma once
+// Looking at other processes the way a user with `ps` would: which children a
+// program started, whether they are still there.
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <functional>
+
+// The processes whose parent is `parent` and whose command name is `name`.
+QList<pid_t> ChildrenNamed(pid_t parent, const QString& name);
+// Every process with this command name (any parent).
+QList<pid_t> ProcessesNamed(const QString& name);
+bool ProcessExists(pid_t pid);
+// Waits up to `ms` for `condition`; true when it came.
+bool WaitFor(const std::function<bool()>& condition, int ms);
