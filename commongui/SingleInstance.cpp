@@ -159,7 +159,11 @@ bool TSingleInstanceWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show: m_server.Listen(m_window->windowTitle()); break;
-        case QEvent::Hide: m_server.Close(); break;
+        case QEvent::Hide:
+            // Minimising hides the window too (spontaneously): it must still be found.
+            if (!event->spontaneous())
+                m_server.Close();
+            break;
         case QEvent::WindowTitleChange:
             if (m_window->isVisible())
                 m_server.Listen(m_window->windowTitle());
