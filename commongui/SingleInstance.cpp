@@ -44,6 +44,12 @@ bool PeerIsThisUser(const QLocalSocket& socket)
     return credentials.uid == ::geteuid();
 }
 
+void Drop(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
 } // namespace
 
 QString SingleInstanceSocketPath(const QString& title)
@@ -113,31 +119,24 @@ void TSingleInstanceServer::AcceptPending()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!PeerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+            Drop(socket);
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-        QTimer::singleShot(kSilentPeerMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
+        QTimer::singleShot(kSilentPeerMs, socket, [socket] { Drop(socket); });
     }
 }
 
 void TSingleInstanceServer::ReadRequest(QLocalSocket* socket)
 {
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequest) {
-            socket->abort();
-            socket->deleteLater();
-        }
+        if (socket->bytesAvailable() > kMaxRequest)
+            Drop(socket);
         return;
     }
     const QByteArray request = socket->readLine(kMaxRequest + 1);
     if (request != kActivate) {
-        socket->abort();
-        socket->deleteLater();
+        Drop(socket);
         return;
     }
     socket->write(kAnswer);
