@@ -7,7 +7,7 @@ PACKAGES="cmake ninja-build g++ pkg-config python3 ccache \
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   unixodbc odbcinst libsqliteodbc libqt6sql6-odbc \
-  xvfb xauth"
+  xvfb xauth x11-utils"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

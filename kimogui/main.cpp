@@ -1,0 +1,15 @@
+// KIMO_GUI: the substance editor on its own.
+#include "QtUserInterface.h"
+#include "TKIMOLauncher.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    TQtUserInterface ui;
+    return TKIMOLauncher(ui).Run();
+}
