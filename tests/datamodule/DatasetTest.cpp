@@ -459,3 +459,28 @@ TEST_F(DatasetTest, AfterCommitWorkWaitsForTheOutermostCommitAndIsDroppedOnRollb
     EXPECT_EQ(done.size(), 2);
     EXPECT_EQ(Count(QStringLiteral("SCHEMEROWS")), 4);
 }
+
+// A save of several rows must be all or nothing: when no transaction can be begun,
+// the save is refused before its first statement instead of running with every
+// statement committing on its own.
+TEST_F(DatasetTest, ASaveThatCannotBeginItsTransactionWritesNothing)
+{
+    TDataset schemes(QStringLiteral("Schemes"));
+    schemes.Open();
+    ASSERT_TRUE(schemes.Locate(QStringLiteral("SCHEMECODE"), QStringLiteral("A")));
+    const int rows = Count(QStringLiteral("SCHEMEROWS"));
+
+    // Somebody else's transaction is running on the connection.
+    ASSERT_TRUE(db.transaction());
+    EXPECT_TRUE(Outcome([&] { TransactionScope scope(db); })
+                    .startsWith(QStringLiteral("EDatabaseError: Cannot start a transaction")));
+    ASSERT_TRUE(db.rollback());
+
+    // The connection was closed under the window.
+    db.close();
+    EXPECT_TRUE(Outcome([&] { schemes.Delete(); }).startsWith(QStringLiteral("EDatabaseError: Cannot start a transaction")));
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(Count(QStringLiteral("SCHEMES WHERE SCHEMECODE = 'A'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SCHEMEROWS")), rows);
+    EXPECT_FALSE(TransactionScope::Running(db)) << "a failed start leaves no scope behind";
+}

@@ -3,6 +3,7 @@
 #include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
 #include "TestSupport.h"
+#include "../connection/ConnectionFixtures.h"
 #include "connection/VeldaInstall.h"
 #include "FileHelpers.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QScrollBar>
+#include <QHeaderView>
 
 namespace {
 
@@ -25,7 +28,9 @@ protected:
     void SetUp() override
     {
         m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
-        InstallScenarioManagerRegistry(BinDir(), m_db, m_scratch.Path("windir"));
+        // An installation of its own: the embedded engine lets one process at a time
+        // open the connection-test file, and the window tests run side by side.
+        InstallInto(m_scratch, m_db);
         m_ui.ExpectAny(TAnswer::Yes); // the first-access question of a fresh database
         m_connection = std::make_unique<TConnectSequence>(m_ui, m_sleeper, BinDir());
         ASSERT_TRUE(m_connection->ConnectAtStartUp());
@@ -80,6 +85,26 @@ TEST_F(MainWindowTest, OpensOnTheLastProjectWithItsCaptionAndGrid)
     EXPECT_EQ(Find<QAction>("CalculateSelectedRuns1")->shortcut(), QKeySequence(Qt::Key_F9));
     EXPECT_FALSE(Find<QAction>("SummaryOutputFile1")->isEnabled()); // nothing calculated yet
     EXPECT_EQ(Find<QLineEdit>("edtName")->text(), "Maize on sand, groundwater series");
+}
+
+// Shown at the size it opens with, the grid's five columns fit: nobody has to
+// scroll sideways to see whether a run has results.
+TEST_F(MainWindowTest, TheGridShowsItsFiveColumnsAtTheDefaultSize)
+{
+    m_window->show();
+    QApplication::processEvents();
+    QTableView* grid = Find<QTableView>("grdRuns");
+    ASSERT_EQ(grid->model()->columnCount(), 5);
+    const int visible = grid->viewport()->width();
+    for (int column = 0; column < 5; ++column) {
+        const int right = grid->columnViewportPosition(column) + grid->columnWidth(column);
+        EXPECT_LE(right, visible) << "column " << column << " ends at " << right << " of " << visible;
+        EXPECT_GE(grid->columnWidth(column),
+                  grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                      grid->model()->headerData(column, Qt::Horizontal).toString()))
+            << "column " << column << " is narrower than its title";
+    }
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWindowTest, SelectsAndCalculatesRuns)
