@@ -1,0 +1,1 @@
+#include "GandaStoreFixture.h"
