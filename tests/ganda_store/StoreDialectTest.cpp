@@ -12,9 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <clocale>
+#include <cstdio>
 
 using P = ProjectsTable;
 using A = AssessmentsTable;
@@ -24,24 +26,32 @@ namespace {
 const QString kConnectFailure = QStringLiteral(
     "Could not connect to database.\rPlease verify the database settings in the .ini file.\r\r(ErrorMessage = ");
 
-// Sets the process locale for the length of a block, as a user's session would.
+// Switches the whole process (C library and Qt) to a user's locale for the length
+// of a block. The locale is compiled into `folder` from the system's locale
+// sources, so no system-wide locale needs to be generated.
 class TLocaleScope {
 public:
-    explicit TLocaleScope(const char* name) : m_qt(QLocale())
+    TLocaleScope(const QString& folder, const QString& name) : m_qt(QLocale())
     {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        m_had = std::setlocale(LC_ALL, (std::string(name) + ".UTF-8").c_str()) != nullptr;
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), name, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           folder + QLatin1Char('/') + name + QStringLiteral(".UTF-8")});
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        m_active = std::setlocale(LC_ALL, (name + QStringLiteral(".UTF-8")).toLatin1().constData()) != nullptr;
+        QLocale::setDefault(QLocale(name));
     }
     ~TLocaleScope()
     {
         QLocale::setDefault(m_qt);
-        std::setlocale(LC_ALL, "");
-        std::setlocale(LC_NUMERIC, "C");
+        std::setlocale(LC_ALL, "C");
+        qunsetenv("LOCPATH");
     }
+    bool Active() const { return m_active; }
 
 private:
     QLocale m_qt;
-    bool m_had = false;
+    bool m_active = false;
 };
 
 } // namespace
@@ -77,8 +87,17 @@ TEST_F(GandaStoreTest, BooleansAreWrittenAsWordsAndReadInEveryForm)
 
 TEST_F(GandaStoreTest, DateTimesRoundTripToTheSecondWhateverTheLocale)
 {
-    for (const char* locale : {"de_DE", "en_US"}) {
-        TLocaleScope scope(locale);
+    const struct {
+        const char* locale;
+        const char* decimal; // 1.5 as the C library then writes it
+    } cases[] = {{"de_DE", "1,5"}, {"en_US", "1.5"}};
+    for (const auto& c : cases) {
+        const char* locale = c.locale;
+        TLocaleScope scope(scratch.Path("locales"), QString::fromLatin1(locale));
+        ASSERT_TRUE(scope.Active()) << "cannot compile the locale " << locale << " (package locales)";
+        char decimal[16];
+        std::snprintf(decimal, sizeof decimal, "%.1f", 1.5);
+        ASSERT_STREQ(decimal, c.decimal);
         const QDateTime stamp(QDate(2011, 3, 1), QTime(14, 5, 9));
         SetGandaClock([stamp] { return stamp.addMSecs(678); });
         const TStoredProject stored = StoreProject("P", 0);
@@ -101,6 +120,19 @@ TEST_F(GandaStoreTest, DateTimesRoundTripToTheSecondWhateverTheLocale)
         projects.Open();
         EXPECT_EQ(projects.Item()->get<P::ModificationDate>(), QDateTime(QDate(2012, 12, 31), QTime(0, 0)));
         EXPECT_FALSE(projects.Item()->get<P::CreationDate>().isValid());
+
+        // Numbers keep their point as well.
+        TdcApplications applications;
+        applications.SetDefaultApplicationSchemeID(1);
+        applications.Open();
+        applications.Insert();
+        applications.Item()->set<ApplicationsTable::Dosage>(1.25);
+        applications.Item()->Save();
+        const QString id = applications.Item()->ItemID();
+        applications.Open();
+        ASSERT_TRUE(applications.LocateByItemID(id, false));
+        EXPECT_EQ(applications.Item()->get<ApplicationsTable::Dosage>(), 1.25) << locale;
+        EXPECT_EQ(Scalar("SELECT CAST(DOSAGE AS TEXT) FROM APPLICATIONS WHERE APPLICATIONID=" + id), "1.25") << locale;
     }
 }
 
