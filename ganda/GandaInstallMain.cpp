@@ -1,6 +1,7 @@
-// ganda_install [--data-path DIR] [--kimo-dll FILE]
-// Sets up Ganda next to this program: settings file, data source, store (in
-// DIR, default: the user's data folder + "/Ganda") and the registry values.
+// ganda_install [--program-dir DIR] [--data-path DIR] [--kimo-dll FILE]
+// Sets up Ganda: settings file and data source in the program folder (default:
+// this program's), the store in the data path (default: the user's data folder +
+// "/Ganda") and the registry values. Prints the store's path.
 #include "GandaInstall.h"
 
 #include "Errors.h"
@@ -28,12 +29,14 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
-        if (args[i] == QLatin1String("--data-path") && hasValue)
+        if (args[i] == QLatin1String("--program-dir") && hasValue)
+            installation.programDir = args[++i];
+        else if (args[i] == QLatin1String("--data-path") && hasValue)
             installation.dataPath = args[++i];
         else if (args[i] == QLatin1String("--kimo-dll") && hasValue)
             installation.kimoLibrary = args[++i];
         else {
-            std::fprintf(stderr, "usage: ganda_install [--data-path DIR] [--kimo-dll FILE]\n");
+            std::fprintf(stderr, "usage: ganda_install [--program-dir DIR] [--data-path DIR] [--kimo-dll FILE]\n");
             return 1;
         }
     }

@@ -27,7 +27,7 @@ TDatabaseConnection::TDatabaseConnection(const TApplicationSettings& settings, I
         qputenv("ODBCINI", QFile::encodeName(dataSources));
 
     if (!TDACDatabaseConnection::SingletonExists()) {
-        TDACDatabaseConnection::CreateSingleton();
+        TDACDatabaseConnection::CreateSingleton(QStringLiteral("OpenODBCConnection"));
         m_ownsFrameworkConnection = true;
     }
     TDACDatabaseConnection& connection = TDACDatabaseConnection::GetSingleton();
