@@ -57,14 +57,15 @@ L& DetailList(std::unique_ptr<L>& slot, const TDACDatabaseClassItem& owner, int 
 template <class L>
 typename L::ItemType* InsertWithValues(L& target, const typename L::ItemType::Values& source,
                                        const std::vector<int>& columns,
-                                       const std::function<void(typename L::ItemType&)>& adjust)
+                                       const std::function<void(typename L::ItemType&)>& adjust = {})
 {
     target.Insert();
     typename L::ItemType* copy = target.Item();
     try {
         for (int col : columns)
             copy->setValue(col, source[std::size_t(col)]);
-        adjust(*copy);
+        if (adjust)
+            adjust(*copy);
     } catch (...) {
         target.DropItem(target.GetObjectListIndex());
         throw;
@@ -107,6 +108,39 @@ void SaveWithDetails(TDACDatabase& database, TDACDatabaseClassItem& master, TDAC
     for (int i = 0; i < details.Count(); ++i)
         details.ItemAt(i)->Save();
     transaction.Commit();
+}
+
+// A copy of a master in its own list (`columns` of `source`, then `adjust`) that
+// holds a copy of each of the master's details, linked to the copy by
+// `linkColumn`, the same column that ties the source's details to the source. All
+// of it is stored in one transaction; on any failure the copy leaves the list and
+// nothing stays in the database. The copy becomes the list's current item.
+template <class ML, class DL>
+typename ML::ItemType* CopyWithDetails(ML& list, const typename ML::ItemType::Values& source,
+                                       const std::vector<int>& columns,
+                                       const std::function<void(typename ML::ItemType&)>& adjust,
+                                       DL& (ML::ItemType::*detailsOf)(), int linkColumn)
+{
+    DL sourceDetails;
+    sourceDetails.SetDatabase(&list.Database());
+    sourceDetails.SetColumnFilter(linkColumn, std::get<qint32>(source[std::size_t(ML::Table::def.keyCol)]));
+    sourceDetails.Open();
+
+    typename ML::ItemType* copy = InsertWithValues(list, source, columns, adjust);
+    try {
+        DL& copies = (copy->*detailsOf)();
+        if (!copies.IsOpen())
+            copies.Open();
+        const DacValue copyId = copy->value(ML::Table::def.keyCol);
+        for (int i = 0; i < sourceDetails.Count(); ++i)
+            sourceDetails.ItemAt(i)->Copy(copies)->setValue(linkColumn, copyId);
+        SaveWithDetails(list.Database(), *copy, copies);
+    } catch (...) {
+        DropFromList(list, copy);
+        throw;
+    }
+    MakeCurrent(list, copy);
+    return copy;
 }
 
 } // namespace
@@ -182,36 +216,17 @@ TdciProjects* TdciProjects::Copy(const QString& caption)
     CheckItemStateForRead();
     auto* list = dynamic_cast<TdcProjects*>(Owner());
     DAC_ASSERT(list, Msg("Copy", QStringLiteral("A project is copied into its own list")));
-    const Values source = CurrentValues();
-
-    TdcAssessments sourceAssessments;
-    sourceAssessments.SetDatabase(&list->Database());
-    sourceAssessments.SetColumnFilter(A::ProjectId, std::get<qint32>(source[P::ProjectId]));
-    sourceAssessments.Open();
-
-    TdciProjects* copy = InsertWithValues(
-        *list, source, {P::Description, P::Comment}, std::function<void(TdciProjects&)>([&caption](TdciProjects& p) {
+    return CopyWithDetails(
+        *list, CurrentValues(), {P::Description, P::Comment},
+        [&caption](TdciProjects& p) {
             const QDateTime now = GandaNow();
             p.set<P::Caption>(caption);
             p.set<P::CreationDate>(now);
             p.set<P::ModificationDate>(now);
             p.set<P::Busy>(false);
             p.set<P::Locked>(false);
-        }));
-    try {
-        TdcAssessments& copies = copy->GetAssessments();
-        if (!copies.IsOpen())
-            copies.Open();
-        const qint32 copyId = copy->get<P::ProjectId>();
-        for (int i = 0; i < sourceAssessments.Count(); ++i)
-            sourceAssessments.ItemAt(i)->Copy(copies)->set<A::ProjectId>(copyId);
-        SaveWithDetails(list->Database(), *copy, copies);
-    } catch (...) {
-        DropFromList(*list, copy);
-        throw;
-    }
-    MakeCurrent(*list, copy);
-    return copy;
+        },
+        &TdciProjects::GetAssessments, A::ProjectId);
 }
 
 void TdcProjects::DeleteWithDirectory(const QString& projectsDirectory)
@@ -271,15 +286,14 @@ bool TdciAssessments::InputsChanged() const
 TdciAssessments* TdciAssessments::Copy(TdcAssessments& target) const
 {
     CheckItemStateForRead();
-    return InsertWithValues(target, CurrentValues(), AllColumnsButKey<A>(),
-                            std::function<void(TdciAssessments&)>([](TdciAssessments& a) {
-                                const QDateTime now = GandaNow();
-                                a.set<A::CreationDate>(now);
-                                a.set<A::ModificationDate>(now);
-                                a.set<A::ErrorMessage>(QString());
-                                a.set<A::AssessmentReport>(QString());
-                                a.set<A::ValidResults>(false);
-                            }));
+    return InsertWithValues(target, CurrentValues(), AllColumnsButKey<A>(), [](TdciAssessments& a) {
+        const QDateTime now = GandaNow();
+        a.set<A::CreationDate>(now);
+        a.set<A::ModificationDate>(now);
+        a.set<A::ErrorMessage>(QString());
+        a.set<A::AssessmentReport>(QString());
+        a.set<A::ValidResults>(false);
+    });
 }
 
 // --- SCENARIOS -----------------------------------------------------------------------------
@@ -367,33 +381,15 @@ TdciApplicationSchemes* TdciApplicationSchemes::Copy()
     auto* list = dynamic_cast<TdcApplicationSchemes*>(Owner());
     DAC_ASSERT(list, Msg("Copy", QStringLiteral("A scheme is copied into its own list")));
     const Values source = CurrentValues();
-    const QString suffix = QStringLiteral("_copy");
-
-    TdcApplications sourceApplications;
-    sourceApplications.SetDatabase(&list->Database());
-    sourceApplications.SetColumnFilter(Ap::ApplicationSchemeId, std::get<qint32>(source[AS::ApplicationSchemeId]));
-    sourceApplications.Open();
-
-    TdciApplicationSchemes* copy = InsertWithValues(
-        *list, source, {}, std::function<void(TdciApplicationSchemes&)>([&](TdciApplicationSchemes& s) {
+    return CopyWithDetails(
+        *list, source, {},
+        [&source](TdciApplicationSchemes& s) {
+            const QString suffix = QStringLiteral("_copy");
             s.set<AS::Caption>(std::get<QString>(source[AS::Caption]) + suffix);
             s.set<AS::Description>(std::get<QString>(source[AS::Description]) + suffix);
             s.set<AS::Locked>(false);
-        }));
-    try {
-        TdcApplications& copies = copy->GetApplications();
-        if (!copies.IsOpen())
-            copies.Open();
-        const qint32 copyId = copy->get<AS::ApplicationSchemeId>();
-        for (int i = 0; i < sourceApplications.Count(); ++i)
-            sourceApplications.ItemAt(i)->Copy(copies)->set<Ap::ApplicationSchemeId>(copyId);
-        SaveWithDetails(list->Database(), *copy, copies);
-    } catch (...) {
-        DropFromList(*list, copy);
-        throw;
-    }
-    MakeCurrent(*list, copy);
-    return copy;
+        },
+        &TdciApplicationSchemes::GetApplications, Ap::ApplicationSchemeId);
 }
 
 // --- APPLICATIONS ----------------------------------------------------------------------------
@@ -424,6 +420,5 @@ void TdciApplications::CheckSave()
 TdciApplications* TdciApplications::Copy(TdcApplications& target) const
 {
     CheckItemStateForRead();
-    return InsertWithValues(target, CurrentValues(), AllColumnsButKey<Ap>(),
-                            std::function<void(TdciApplications&)>([](TdciApplications&) {}));
+    return InsertWithValues(target, CurrentValues(), AllColumnsButKey<Ap>());
 }
