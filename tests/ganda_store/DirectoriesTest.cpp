@@ -33,6 +33,7 @@ TEST(GandaDirectories, OnlyFoldersStrictlyInsideAreRemoved)
     Touch(root + "3/7/VELDA/7.vld");
     Touch(scratch.Path("data/keep.txt"));
     Touch(scratch.Path("data/projects-old/1/x"));
+    const QString startedIn = QDir::currentPath();
     QDir::setCurrent(scratch.Path("data/projects"));
 
     const struct {
@@ -62,7 +63,7 @@ TEST(GandaDirectories, OnlyFoldersStrictlyInsideAreRemoved)
     EXPECT_TRUE(QFileInfo::exists(scratch.Path("data/keep.txt")));
     EXPECT_TRUE(QFileInfo::exists(scratch.Path("data/projects-old/1/x")));
     EXPECT_TRUE(QFileInfo::exists(root));
-    QDir::setCurrent(QDir::rootPath());
+    QDir::setCurrent(startedIn);
 }
 
 TEST(GandaDirectories, ALinkIsRemovedNotWhatItPointsTo)
