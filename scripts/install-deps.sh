@@ -6,7 +6,7 @@ PACKAGES="cmake ninja-build g++ pkg-config python3 ccache \
   qt6-base-dev libqt6sql6-ibase \
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  unixodbc odbcinst libsqliteodbc libqt6sql6-odbc \
+  unixodbc odbcinst libsqliteodbc libqt6sql6-odbc sqlite3 locales \
   xvfb xauth x11-utils"
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,51 @@
+// ganda_install [--program-dir DIR] [--data-path DIR] [--kimo-dll FILE]
+// Sets up Ganda: settings file and data source in the program folder (default:
+// this program's), the store in the data path (default: the user's data folder +
+// "/Ganda") and the registry values. Prints the store's path.
+#include "GandaInstall.h"
+
+#include "Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    TGandaInstallation installation;
+    installation.programDir = programDir;
+    installation.shippedData = QDir(programDir).filePath(QStringLiteral("data"));
+    installation.dataPath =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ganda");
+    const QString plugin = QDir(programDir).filePath(QStringLiteral("KIMO_DLL.so"));
+    if (QFileInfo::exists(plugin))
+        installation.kimoLibrary = plugin;
+
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--program-dir") && hasValue)
+            installation.programDir = args[++i];
+        else if (args[i] == QLatin1String("--data-path") && hasValue)
+            installation.dataPath = args[++i];
+        else if (args[i] == QLatin1String("--kimo-dll") && hasValue)
+            installation.kimoLibrary = args[++i];
+        else {
+            std::fprintf(stderr, "usage: ganda_install [--program-dir DIR] [--data-path DIR] [--kimo-dll FILE]\n");
+            return 1;
+        }
+    }
+    try {
+        const QString store = InstallGanda(installation);
+        std::fprintf(stdout, "%s\n", qPrintable(store));
+        return 0;
+    } catch (const EKaldaError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+        return 1;
+    }
+}

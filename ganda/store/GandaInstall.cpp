@@ -1,0 +1,109 @@
+#include "GandaInstall.h"
+
+#include "CommonKIMOConstants.h"
+#include "Errors.h"
+#include "FileHelpers.h"
+#include "Format.h"
+#include "IniFile.h"
+#include "RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDatabasePlaceholder = QStringLiteral("@DATABASE@");
+
+QString Absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+void MakeFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw EInOutError(Format(QStringLiteral("Cannot create the folder \"%s\"."), {folder}));
+}
+
+QString ShippedFile(const QString& folder, const char* name)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    if (!QFileInfo(path).isFile())
+        throw EInOutError(Format(QStringLiteral("The shipped file \"%s\" is missing."), {path}));
+    return path;
+}
+
+// Copies the shipped store unless the user already has one.
+void PlaceStore(const QString& shipped, const QString& store)
+{
+    if (QFileInfo::exists(store))
+        return;
+    const QString partial = store + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile source(shipped);
+    if (!source.copy(partial) || !QFile::rename(partial, store)) {
+        QFile::remove(partial);
+        throw EInOutError(Format(QStringLiteral("Cannot copy %s to %s: %s"), {shipped, store, source.errorString()}));
+    }
+    QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The data source section of the template, with the store filled in, replaces
+// the one of that name in the program's odbc.ini; other data sources stay.
+void WriteDataSource(const QString& templateFile, const QString& target, const QString& store)
+{
+    if (store.contains(QLatin1Char('\n')) || store.contains(QLatin1Char('\r')))
+        throw EInOutError(Format(QStringLiteral("The path \"%s\" cannot be written into %s."), {store, target}));
+    const TIniFile shipped = TIniFile::Load(templateFile);
+    const QString section = QString::fromLatin1(kGandaDataSourceName);
+    if (!shipped.HasSection(section))
+        throw EInOutError(Format(QStringLiteral("The file \"%s\" has no section [%s]."), {templateFile, section}));
+    TIniFile sources = TIniFile::Load(target);
+    for (const QString& key : sources.Keys(section))
+        sources.RemoveKey(section, key);
+    sources.AddSection(section);
+    for (const QString& key : shipped.Keys(section)) {
+        QString value = shipped.ReadString(section, key, {});
+        value.replace(kDatabasePlaceholder, store);
+        sources.SetValue(section, key, value);
+    }
+    WriteTextFile(target, sources.ToText());
+}
+
+void WriteSettings(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return;
+    TIniFile settings;
+    const QString section = QStringLiteral("Database");
+    settings.SetValue(section, QStringLiteral("DatabaseName"), QString::fromLatin1(kGandaDataSourceName));
+    settings.SetValue(section, QStringLiteral("UserName"), QString());
+    settings.SetValue(section, QStringLiteral("Password"), QString());
+    WriteTextFile(target, settings.ToText());
+}
+
+} // namespace
+
+QString GandaRegistryKey() { return QStringLiteral("SOFTWARE/GANDA/VERSION_2_KD"); }
+
+QString InstallGanda(const TGandaInstallation& installation)
+{
+    const QString programDir = Absolute(installation.programDir);
+    const QString dataPath = Absolute(installation.dataPath);
+    if (installation.dataPath.trimmed().isEmpty())
+        throw EInOutError(QStringLiteral("No data path given for the installation."));
+    const QString shippedStore = ShippedFile(installation.shippedData, kGandaStoreTemplateName);
+    const QString shippedSources = ShippedFile(installation.shippedData, kGandaDataSourceTemplateName);
+
+    MakeFolder(programDir);
+    MakeFolder(dataPath);
+    const QString store = QDir(dataPath).filePath(QString::fromLatin1(kGandaStoreFileName));
+    PlaceStore(shippedStore, store);
+    WriteDataSource(shippedSources, QDir(programDir).filePath(QStringLiteral("odbc.ini")), store);
+    WriteSettings(QDir(programDir).filePath(QStringLiteral("Ganda.ini")));
+
+    TRegistryStore machine(TRegistryScope::Machine);
+    machine.WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);
+    if (!installation.kimoLibrary.trimmed().isEmpty())
+        machine.WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
+                            Absolute(installation.kimoLibrary));
+    return store;
+}

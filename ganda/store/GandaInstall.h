@@ -1,0 +1,31 @@
+#pragma once
+// What an installation of Ganda sets up, so that a fresh user can start the
+// program without editing a file:
+//   - the settings file "Ganda.ini" next to the program (kept when it exists);
+//   - the data source "GandaDB" in the "odbc.ini" next to the program, from the
+//     shipped template, pointing at the store in the data path;
+//   - the store "ganda.db" in the data path, copied from the shipped store when
+//     there is none yet (an existing store is never replaced);
+//   - per machine: DataPath under SOFTWARE\GANDA\VERSION_2_KD, and the plug-in's
+//     library path ("kimo_dll") under the plug-in's key.
+#include <QString>
+
+// The settings key of this Ganda version (below the machine scope of the registry store).
+QString GandaRegistryKey();
+
+inline constexpr char kGandaDataSourceName[] = "GandaDB";
+inline constexpr char kGandaStoreFileName[] = "ganda.db";
+// In the folder of shipped data (bin/data of a build).
+inline constexpr char kGandaStoreTemplateName[] = "ganda_store.db";
+inline constexpr char kGandaDataSourceTemplateName[] = "ganda_odbc.ini";
+
+struct TGandaInstallation {
+    QString programDir;    // where the program, Ganda.ini and odbc.ini live
+    QString shippedData;   // the folder holding the shipped store and data source template
+    QString dataPath;      // DataPath: the store and the projects below it
+    QString kimoLibrary;   // the plug-in library; empty leaves its registry value alone
+};
+
+// Raises EInOutError when a file, folder or registry store cannot be written, or
+// when a shipped file is missing. Returns the path of the store.
+QString InstallGanda(const TGandaInstallation& installation);
