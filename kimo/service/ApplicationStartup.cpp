@@ -90,8 +90,10 @@ void InstallDatabaseCopy(const QString& templatePath, const QString& target)
         fail(errno);
 }
 
-QString ApplicationStartup(IUserInterface& ui)
+QString ApplicationStartup(IUserInterface& ui, bool* installed)
 {
+    if (installed)
+        *installed = false;
     TKIMORegistry& registry = TKIMORegistry::GetSingleton();
     if (!registry.CurrentUserValueExists(KIMO_REGVALUE_DB, false)) {
         const QString chosen = ui.SaveFileName(
@@ -117,6 +119,8 @@ QString ApplicationStartup(IUserInterface& ui)
         const QString templatePath = registry.ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE);
         Check(QFileInfo(templatePath).isFile(), Format(QStringLiteral("Cannot find file %s"), {templatePath}));
         InstallDatabaseCopy(templatePath, path);
+        if (installed)
+            *installed = true;
     }
     Check(QFileInfo(path).isFile(), Format(QStringLiteral("Cannot find file %s"), {path}));
     return path;

@@ -98,7 +98,8 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
     IUserInterface& ui = KimoUserInterface();
 
     TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
-    const QString path = ApplicationStartup(ui);
+    bool installed = false;
+    const QString path = ApplicationStartup(ui, &installed);
     if (path.isEmpty()) {
         failure = Format(QStringLiteral("User cancelled startup of %s."), {KIMO_PRODUCT_TITLE});
         return false;
@@ -134,7 +135,16 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
                 ui.ProcessEvents();
             }
         } release{database, ui};
-        TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, QString(), QString(), true);
+        try {
+            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(),
+                                                           true);
+        } catch (...) {
+            // A copy of a broken template would be taken for the user's database at
+            // every later start; without it the next start copies the template again.
+            if (installed)
+                QFile::remove(path);
+            throw;
+        }
     }
     if (!database.IsConnected())
         return false; // the user has been told why
