@@ -408,6 +408,12 @@ static void check_started(const char *lock_path)
         CHECK(strstr(last_error(), failing[i].error) != NULL, "T %g: \"%s\"", failing[i].t, last_error());
     }
 
+    /* Incomplete substances have a report, but this build has no window to show it in. */
+    CHECK(!k.ShowSubstanceErrorMessages(SUB_BLANK) && strstr(last_error(), "errors window") != NULL,
+          "ShowSubstanceErrorMessages: \"%s\"", last_error());
+    CHECK(!k.ShowSubstanceErrorMessages("{'}") && strstr(last_error(), "is not a substance GUID") != NULL,
+          "ShowSubstanceErrorMessages with a junk GUID: \"%s\"", last_error());
+
     /* No editor in this build: a clear refusal, not a window. */
     k.OpenUI("", 1);
     CHECK(strstr(last_error(), "OpenUI") != NULL, "OpenUI: \"%s\"", last_error());
