@@ -6,6 +6,7 @@
 #include "KimoPlugin.h"
 #include "TFileLock.h"
 #include "TKIMOServer.h"
+#include "TVersionInfo.h"
 
 #include "CommonKIMOConstants.h"
 #include "RegistryStore.h"
@@ -54,6 +55,8 @@ TEST_F(StartupTest, FirstStartAsksWhereAndLaterStartsDoNot)
     EXPECT_TRUE(QFileInfo(chosen).isFile());
     EXPECT_TRUE(QFileInfo(chosen).permissions().testFlag(QFile::WriteOwner)) << "the template's read-only mode was kept";
     EXPECT_TRUE(TFileLock::GetSingleton().Locked());
+    EXPECT_EQ(TDBVersion::GetSingleton().Version(), 32);
+    EXPECT_EQ(TVersionInfo::GetSingleton().Build(), QStringLiteral("2"));
     EXPECT_EQ(TFileLock::GetSingleton().Path(), scratch.Path(QStringLiteral("new folder/deeper/kimo_db.lck")));
     KimoDestroy();
 
