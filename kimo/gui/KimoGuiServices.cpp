@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -21,10 +22,27 @@ public:
     }
 };
 
+// Qt ends the whole process when its window system cannot be reached, so an
+// application object of ours is only made when one can: a platform the host
+// named itself, or the socket of a local X or Wayland display.
 bool DisplayAvailable()
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const QString socket = wayland.startsWith(QLatin1Char('/'))
+                                   ? wayland
+                                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland;
+        if (QFileInfo::exists(socket))
+            return true;
+    }
+    const QString x11 = qEnvironmentVariable("DISPLAY");
+    if (x11.startsWith(QLatin1Char(':'))) {
+        const QString number = x11.mid(1).section(QLatin1Char('.'), 0, 0);
+        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + number);
+    }
+    return false;
 }
 
 bool InteractivePlatform()

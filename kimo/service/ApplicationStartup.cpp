@@ -88,6 +88,13 @@ void InstallDatabaseCopy(const QString& templatePath, const QString& target)
         fail(error);
     if (::rename(partial.constData(), QFile::encodeName(target).constData()) != 0)
         fail(errno);
+    // The new name itself is on disk only once its folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 QString ApplicationStartup(IUserInterface& ui, bool* installed)
