@@ -151,8 +151,11 @@ void BM_DirectGUIDListInfoListsAndChecksums(benchmark::State& state)
     }
 }
 
+// The plug-in's own attachment is then the only one: every Create attaches to
+// a closed database file, as at the start of a host.
 void BM_PluginCreate(benchmark::State& state)
 {
+    TBenchStore::Database().Disconnect();
     for (auto _ : state) {
         state.PauseTiming();
         g_plugin->Destroy();
@@ -191,6 +194,7 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
+        // Last: it closes the direct side's connection.
         benchmark::RegisterBenchmark("BM_PluginCreate", BM_PluginCreate)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
