@@ -56,12 +56,8 @@ bool InteractivePlatform()
 void KimoInstallGuiServices()
 {
     if (!QCoreApplication::instance() && DisplayAvailable()) {
-        // A host without an application object (a C program): ours lives as long
-        // as the process, like the library itself.
-        static int argc = 1;
-        static char name[] = "KIMO_DLL";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        // A host without an application object (a C program).
+        new QApplication(KimoApplicationArgc(), KimoApplicationArgv());
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !InteractivePlatform())
         return;

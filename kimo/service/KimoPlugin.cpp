@@ -28,15 +28,11 @@ TKimoEditorOpener g_editorOpener;
 TKimoErrorsViewer g_errorsViewer;
 
 // Qt's SQL drivers are plug-ins and need an application object; a host written
-// in C has none. Ours lives as long as the process (the library is never unloaded).
+// in C has none.
 void EnsureApplicationObject()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "KIMO_DLL";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(KimoApplicationArgc(), KimoApplicationArgv());
 }
 
 TDACDatabase& Database() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
@@ -52,6 +48,19 @@ void Quietly(F&& step)
 }
 
 } // namespace
+
+int& KimoApplicationArgc()
+{
+    static int argc = 1;
+    return argc;
+}
+
+char** KimoApplicationArgv()
+{
+    static char name[] = "KIMO_DLL";
+    static char* argv[] = {name, nullptr};
+    return argv;
+}
 
 IUserInterface& KimoUserInterface()
 {

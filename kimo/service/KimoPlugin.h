@@ -41,6 +41,11 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure);
 void KimoDestroy();
 bool KimoServerCreated();
 
+// The command line of an application object the plug-in makes for a host that
+// has none (it lives as long as the process, like the library itself).
+int& KimoApplicationArgc();
+char** KimoApplicationArgv();
+
 // Points the embedded engine at a lock folder of this user's own when the host
 // did not choose one (the system default is not writable for ordinary users).
 void KimoPrepareFirebirdLock();

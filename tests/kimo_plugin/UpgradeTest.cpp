@@ -91,6 +91,26 @@ protected:
 
     QStringList Backups() const { return FilesLike(scratch.Path(), QStringLiteral("kimo_db_Backup_v*.fdb")); }
 
+    // Connects the user's database through the connection singleton with the
+    // upgrade's version handler; the message of the failure, or empty.
+    QString ConnectWith(TfrmDBUpdate& upgrade, bool autoUpgrade)
+    {
+        TDACDatabaseConnection::CreateSingleton();
+        TDACDatabase& db = Db();
+        db.SetUserInterface(&ui);
+        db.SetSleeper(&sleeper);
+        db.OnCheckVersion = [&upgrade](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
+        QString message;
+        try {
+            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, database, {}, {}, autoUpgrade);
+        } catch (const EKaldaError& error) {
+            message = error.Message();
+        }
+        db.OnCheckVersion = nullptr;
+        return message;
+    }
+    static TDACDatabase& Db() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
+
     TPluginScratch scratch;
     TTestUserInterface ui;
     TNoSleeper sleeper;
@@ -170,11 +190,8 @@ TEST_F(UpgradeTest, DeclinedUpgradeWithoutAutoUpgrade)
                              "could invalidate all output !\r\rDo you want to continue updating this database ?"),
               TAnswer::Cancel);
     TfrmDBUpdate upgrade(ui, nullptr);
-    TDACDatabaseConnection::CreateSingleton();
-    TDACDatabase& db = TDACDatabaseConnection::GetSingleton().GetDatabase();
-    db.OnCheckVersion = [&](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
-    db.Connect(DAC_DBTYPE_FIREBIRD, database, QString(), QString(), false);
-    EXPECT_FALSE(db.IsConnected());
+    EXPECT_EQ(ConnectWith(upgrade, false), QString());
+    EXPECT_FALSE(Db().IsConnected());
     EXPECT_TRUE(Backups().isEmpty());
 }
 
@@ -186,14 +203,7 @@ TEST_F(UpgradeTest, FailingStepStopsWithTheBackupNamed)
     QStringList lines;
     TfrmDBUpdate upgrade(ui, [&](const QString&) { return std::make_unique<TRecordingLog>(lines); }, steps);
 
-    TDACDatabaseConnection::CreateSingleton();
-    TDACDatabase& db = TDACDatabaseConnection::GetSingleton().GetDatabase();
-    db.SetUserInterface(&ui);
-    db.SetSleeper(&sleeper);
-    db.OnCheckVersion = [&](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
-    const QString message = MessageOf<EKaldaError>(
-        [&] { TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, database, {}, {}, true); });
-    db.OnCheckVersion = nullptr;
+    const QString message = ConnectWith(upgrade, true);
 
     const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1);
@@ -210,7 +220,7 @@ TEST_F(UpgradeTest, FailingStepStopsWithTheBackupNamed)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Starting database upgrade to version 30 (Changes for Ganda)..."),
                                   QStringLiteral("Finished database upgrade to version 30"),
                                   QStringLiteral("Starting database upgrade to version 31 (Changes for Ganda)...")}));
-    EXPECT_FALSE(db.IsConnected());
+    EXPECT_FALSE(Db().IsConnected());
     EXPECT_EQ(ValueOn(database, QStringLiteral("SELECT DBVERSION FROM SYSDBINFO")).toInt(), 30);
     EXPECT_EQ(ValueOn(scratch.Path(backups[0]), QStringLiteral("SELECT DBVERSION FROM SYSDBINFO")).toInt(), 29);
 }
@@ -236,18 +246,13 @@ TEST_F(UpgradeTest, AllStepsRunAgainOnTheCurrentSchema)
         ExecOn(database, {QStringLiteral("UPDATE SYSDBINFO SET DBVERSION = 1")});
         QStringList lines;
         TfrmDBUpdate upgrade(ui, [&](const QString&) { return std::make_unique<TRecordingLog>(lines); });
-        TDACDatabaseConnection::CreateSingleton();
-        TDACDatabase& db = TDACDatabaseConnection::GetSingleton().GetDatabase();
-        db.SetUserInterface(&ui);
-        db.SetSleeper(&sleeper);
-        db.OnCheckVersion = [&](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
-        TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, database, {}, {}, true);
-        EXPECT_TRUE(db.IsConnected()) << ui.Transcript().join(QLatin1Char('\n'));
+        EXPECT_EQ(ConnectWith(upgrade, true), QString());
+        EXPECT_TRUE(Db().IsConnected()) << ui.Transcript().join(QLatin1Char('\n'));
         EXPECT_EQ(lines.size(), 2 * 31 + 2);
         EXPECT_EQ(lines.value(0), QStringLiteral("Starting database upgrade to version 2 (Correction of temperature "
                                                  "degree symbol and ExpFre caption)..."));
         EXPECT_EQ(lines.value(62), QStringLiteral("The database upgrade is complete"));
-        db.Disconnect();
+        Db().Disconnect();
         TDACDatabaseConnection::DestroySingleton();
 
         EXPECT_EQ(ValueOn(database, QStringLiteral("SELECT DBVERSION FROM SYSDBINFO")).toInt(), 32);
