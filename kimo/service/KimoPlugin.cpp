@@ -147,12 +147,15 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
         try {
             TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(),
                                                            true);
-        } catch (...) {
+        } catch (const EKaldaError& error) {
+            if (!installed)
+                throw;
             // A copy of a broken template would be taken for the user's database at
             // every later start; without it the next start copies the template again.
-            if (installed)
-                QFile::remove(path);
-            throw;
+            QFile::remove(path);
+            throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
+                                     {TKIMORegistry::GetSingleton().ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE),
+                                      error.Message()}));
         }
     }
     if (!database.IsConnected())

@@ -26,6 +26,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.Path(QStringLiteral("home/data")));
         QStringList arguments{QStringLiteral(KIMO_TEST_LIBRARY), separator};
         QString program = QStringLiteral(KIMO_TEST_HOST);
         if (runAs == TRunAs::Nobody && ::geteuid() == 0) {
@@ -194,17 +195,22 @@ TEST_P(StartupProcessTest, BadSettingsAreReportedAndDamageNothing)
              scratch.SetUserDatabase(scratch.Path(QStringLiteral("b/kimo_db.fdb")));
              scratch.SetTemplate(textTemplate);
          },
-         QStringLiteral("Could not connect to database."), false},
-        {"relative database path",
-         [&] { scratch.SetUserDatabase(QStringLiteral("kimo_db.fdb")); },
-         QStringLiteral("created 0 The database path \"kimo_db.fdb\" of the setting kimo_db is not a full path"), false},
-        {"read-only folder without the database",
+         QStringLiteral("created 0 The template ") + textTemplate +
+             QStringLiteral(" did not give a usable database.|Could not connect to database."),
+         false},
+        {"folder that cannot be made",
          [&] {
              QDir().mkpath(readOnly);
              QFile::setPermissions(readOnly, QFile::Permissions(0x5555));
              scratch.SetTemplate(scratch.TemplateCopy());
-             scratch.SetUserDatabase(readOnly + QStringLiteral("/kimo_db.fdb"));
+             scratch.SetUserDatabase(readOnly + QStringLiteral("/sub/kimo_db.fdb"));
          },
+         QStringLiteral("created 0 The directory ") + readOnly + QStringLiteral("/sub could not be created"), true},
+        {"relative database path",
+         [&] { scratch.SetUserDatabase(QStringLiteral("kimo_db.fdb")); },
+         QStringLiteral("created 0 The database path \"kimo_db.fdb\" of the setting kimo_db is not a full path"), false},
+        {"read-only folder without the database",
+         [&] { scratch.SetUserDatabase(readOnly + QStringLiteral("/kimo_db.fdb")); },
          QStringLiteral("created 0 Could not copy ") + scratch.TemplateCopy() + QStringLiteral(" to ") + readOnly +
              QStringLiteral("/kimo_db.fdb (Permission denied)"),
          true},
