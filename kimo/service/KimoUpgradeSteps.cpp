@@ -257,8 +257,16 @@ std::vector<TKimoUpgradeStep> MakeSteps()
     steps.push_back(
         {QStringLiteral("Addition of model notes"),
          AddColumn("MODELVERSIONS", "MODELNOTES", "VARCHAR(4000)") +
-             AddColumn("MODELVERSIONS", "MODELNOTESSHOWN", "VARCHAR(3) DEFAULT ''Yes'' NOT NULL") +
+             // The existing model versions count as shown; new ones are not.
+             AddColumn("MODELVERSIONS", "MODELNOTESSHOWN", "VARCHAR(3)") +
              Data(QStringLiteral("UPDATE MODELVERSIONS SET MODELNOTESSHOWN = 'Yes' WHERE MODELNOTESSHOWN IS NULL")) +
+             QStringList{QStringLiteral("EXECUTE BLOCK AS BEGIN IF (EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS WHERE "
+                                        "RDB$RELATION_NAME = 'MODELVERSIONS' AND RDB$FIELD_NAME = 'MODELNOTESSHOWN' "
+                                        "AND RDB$NULL_FLAG IS NULL)) THEN EXECUTE STATEMENT 'ALTER TABLE "
+                                        "MODELVERSIONS ALTER MODELNOTESSHOWN SET NOT NULL'; END"),
+                         kExecute,
+                         QStringLiteral("ALTER TABLE MODELVERSIONS ALTER MODELNOTESSHOWN SET DEFAULT 'No'"),
+                         kExecute} +
              AddCheck("MODELVERSIONS", "MODELNOTESSHOWN_CK00", "Upper(MODELNOTESSHOWN) in ('YES','NO')") +
              Data(QStringLiteral(
                  "UPDATE MODELVERSIONS SET MODELNOTES = '<p>These are the notes of the <b>TEST</b> model.</p><p>They "

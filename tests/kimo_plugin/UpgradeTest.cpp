@@ -225,21 +225,43 @@ TEST_F(UpgradeTest, FailingStepStopsWithTheBackupNamed)
     EXPECT_EQ(ValueOn(scratch.Path(backups[0]), QStringLiteral("SELECT DBVERSION FROM SYSDBINFO")).toInt(), 29);
 }
 
-// Every step runs on a database that already has its effect, twice over, and the
-// whole chain leaves the current database as it was.
-TEST_F(UpgradeTest, AllStepsRunAgainOnTheCurrentSchema)
+// The whole chain from version 1 on a database that lacks what the steps add
+// (columns, checks, a column of the old type) rebuilds the current schema and
+// rows; run again on its own result, it changes nothing.
+TEST_F(UpgradeTest, StepsRebuildWhatIsMissingAndRunAgainHarmlessly)
 {
     ASSERT_EQ(KimoUpgradeSteps().size(), std::size_t(KIMO_REQUIRED_DB_VERSION - 1));
     const QString shape = QStringLiteral(
-        "SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE "
-        "RDB$RELATION_NAME = 'SUBSTANCES' ORDER BY RDB$FIELD_POSITION)");
+        "SELECT LIST(C, ',') FROM (SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) || ':' || "
+        "F.RDB$FIELD_TYPE || ':' || COALESCE(RF.RDB$NULL_FLAG, 0) || ':' || COALESCE(CAST(SUBSTRING("
+        "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) FROM 1 FOR 40) AS VARCHAR(40)), '') AS C FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME IN ('SUBSTANCES', 'MODELVERSIONS', 'ATTRIBUTESPERMODEL') ORDER BY "
+        "RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION)");
+    const QString checks = QStringLiteral(
+        "SELECT LIST(N, ',') FROM (SELECT TRIM(RDB$CONSTRAINT_NAME) AS N FROM RDB$RELATION_CONSTRAINTS WHERE "
+        "RDB$CONSTRAINT_TYPE = 'CHECK' AND RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1)");
     const QString rows = QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM ATTRIBUTES) || '/' || (SELECT COUNT(*) FROM ATTRIBUTESPERMODEL) || '/' || "
-        "(SELECT COUNT(*) FROM MODELVERSIONS) || '/' || (SELECT LIST(ATTRIBUTEID || ':' || COALESCE(EXCLUDEVALUES, '')) "
-        "FROM ATTRIBUTESPERMODEL WHERE EXCLUDEVALUES IS NOT NULL) || '/' || (SELECT DESCRIPTION || DEFAULTVALUE FROM "
-        "ATTRIBUTES WHERE ATTRIBUTEID = 76) FROM RDB$DATABASE");
+        "(SELECT LIST(X, ',') FROM (SELECT MODELVERSIONID || ':' || ATTRIBUTEID || ':' || EXCLUDEVALUES AS X FROM "
+        "ATTRIBUTESPERMODEL WHERE EXCLUDEVALUES IS NOT NULL ORDER BY 1)) || '/' || (SELECT LIST(X, ',') FROM (SELECT "
+        "MODELVERSIONID || ':' || MODELNOTESSHOWN || ':' || CHAR_LENGTH(COALESCE(MODELNOTES, '')) AS X FROM "
+        "MODELVERSIONS ORDER BY MODELVERSIONID)) || '/' || (SELECT DESCRIPTION || DEFAULTVALUE FROM ATTRIBUTES "
+        "WHERE ATTRIBUTEID = 76) FROM RDB$DATABASE");
     const QString shapeBefore = ValueOn(database, shape).toString();
+    const QString checksBefore = ValueOn(database, checks).toString();
     const QString rowsBefore = ValueOn(database, rows).toString();
+    ASSERT_TRUE(shapeBefore.contains(QStringLiteral("SUBSTANCES.PFTRA:8:0:,"))) << shapeBefore;
+    ASSERT_TRUE(shapeBefore.contains(QStringLiteral("MODELVERSIONS.MODELNOTESSHOWN:37:1:DEFAULT 'No',")))
+        << shapeBefore;
+
+    ExecOn(database, {QStringLiteral("ALTER TABLE SUBSTANCES DROP CONSTRAINT SUBSTANCES_CK00"),
+                      QStringLiteral("ALTER TABLE SUBSTANCES DROP Q10FacTraSol"),
+                      QStringLiteral("ALTER TABLE SUBSTANCES ALTER PFTRA TYPE DOUBLE PRECISION"),
+                      QStringLiteral("ALTER TABLE ATTRIBUTESPERMODEL DROP EXCLUDEVALUES"),
+                      QStringLiteral("ALTER TABLE MODELVERSIONS DROP CONSTRAINT MODELNOTESSHOWN_CK00"),
+                      QStringLiteral("ALTER TABLE MODELVERSIONS DROP MODELNOTESSHOWN"),
+                      QStringLiteral("ALTER TABLE MODELVERSIONS DROP MODELNOTES")});
+    ASSERT_NE(ValueOn(database, shape).toString(), shapeBefore);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -257,6 +279,7 @@ TEST_F(UpgradeTest, AllStepsRunAgainOnTheCurrentSchema)
 
         EXPECT_EQ(ValueOn(database, QStringLiteral("SELECT DBVERSION FROM SYSDBINFO")).toInt(), 32);
         EXPECT_EQ(ValueOn(database, shape).toString(), shapeBefore);
+        EXPECT_EQ(ValueOn(database, checks).toString(), checksBefore);
         EXPECT_EQ(ValueOn(database, rows).toString(), rowsBefore);
     }
 }
