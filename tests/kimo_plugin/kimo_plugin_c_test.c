@@ -8,6 +8,7 @@
 #include "KIMO_DLL.h"
 
 #include <dlfcn.h>
+#include <ftw.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
@@ -144,6 +145,14 @@ static void write_text(const char *path, const char *text)
         fputs(text, file);
         fclose(file);
     }
+}
+
+static int remove_entry(const char *path, const struct stat *st, int flag, struct FTW *ftw)
+{
+    (void)st;
+    (void)flag;
+    (void)ftw;
+    return remove(path);
 }
 
 static int exists(const char *path)
@@ -507,6 +516,7 @@ int main(int argc, char **argv)
     CHECK(k.Create("."), "Create after Destroy: \"%s\"", last_error());
     k.Destroy();
 
+    nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     if (failures == 0)
         fprintf(stderr, "all checks passed\n");
     return failures ? 1 : 0;
