@@ -2,7 +2,7 @@
 # Installs every Debian package the suite needs to build, run and test.
 # Run as root on Debian 12. Quick when everything is already there.
 set -eu
-PACKAGES="cmake ninja-build g++ pkg-config python3 ccache \
+PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
   qt6-base-dev libqt6sql6-ibase \
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \

@@ -1,0 +1,68 @@
+#include "KimoGuiServices.h"
+
+#include "KimoPlugin.h"
+#include "TfrmDBUpdateLog.h"
+
+#include "QtUserInterface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// Choosing an existing database is a normal answer to the first-start question:
+// it is used as it is, never overwritten.
+class TKimoQtUserInterface : public TQtUserInterface {
+public:
+    QString SaveFileName(const QString& title, const QString& directory, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(nullptr, title, directory, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+};
+
+// Qt ends the whole process when its window system cannot be reached, so an
+// application object of ours is only made when one can: a platform the host
+// named itself, or the socket of a local X or Wayland display.
+bool DisplayAvailable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const QString socket = wayland.startsWith(QLatin1Char('/'))
+                                   ? wayland
+                                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland;
+        if (QFileInfo::exists(socket))
+            return true;
+    }
+    const QString x11 = qEnvironmentVariable("DISPLAY");
+    if (x11.startsWith(QLatin1Char(':'))) {
+        const QString number = x11.mid(1).section(QLatin1Char('.'), 0, 0);
+        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + number);
+    }
+    return false;
+}
+
+bool InteractivePlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+void KimoInstallGuiServices()
+{
+    if (!QCoreApplication::instance() && DisplayAvailable()) {
+        // A host without an application object (a C program).
+        new QApplication(KimoApplicationArgc(), KimoApplicationArgv());
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !InteractivePlatform())
+        return;
+    static TKimoQtUserInterface ui;
+    SetKimoUserInterface(&ui);
+    SetKimoUpgradeLogFactory(
+        [](const QString& caption) -> std::unique_ptr<IUpgradeLog> { return std::make_unique<TfrmDBUpdateLog>(caption); });
+}

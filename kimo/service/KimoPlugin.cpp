@@ -1,0 +1,205 @@
+#include "KimoPlugin.h"
+
+#include "ApplicationStartup.h"
+#include "KimoConstants.h"
+#include "TFileLock.h"
+#include "TKIMOServer.h"
+#include "TVersionInfo.h"
+
+#include "CommonKIMOConstants.h"
+#include "Format.h"
+#include "TDACDatabaseConnection.h"
+#include "TDACSaver.h"
+#include "TKIMORegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+IUserInterface* g_ui = nullptr;
+ISleeper* g_sleeper = nullptr;
+TUpgradeLogFactory g_logFactory;
+TKimoEditorOpener g_editorOpener;
+TKimoErrorsViewer g_errorsViewer;
+
+// Qt's SQL drivers are plug-ins and need an application object; a host written
+// in C has none.
+void EnsureApplicationObject()
+{
+    if (!QCoreApplication::instance())
+        new QCoreApplication(KimoApplicationArgc(), KimoApplicationArgv());
+}
+
+TDACDatabase& Database() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
+
+// Runs one shut-down step; a failing step never keeps the later ones from running.
+template <class F>
+void Quietly(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+int& KimoApplicationArgc()
+{
+    static int argc = 1;
+    return argc;
+}
+
+char** KimoApplicationArgv()
+{
+    static char name[] = "KIMO_DLL";
+    static char* argv[] = {name, nullptr};
+    return argv;
+}
+
+IUserInterface& KimoUserInterface()
+{
+    static TConsoleUserInterface console;
+    return g_ui ? *g_ui : console;
+}
+void SetKimoUserInterface(IUserInterface* ui) { g_ui = ui; }
+
+ISleeper& KimoSleeper()
+{
+    static TRealSleeper real;
+    return g_sleeper ? *g_sleeper : real;
+}
+void SetKimoSleeper(ISleeper* sleeper) { g_sleeper = sleeper; }
+
+void SetKimoUpgradeLogFactory(TUpgradeLogFactory factory) { g_logFactory = std::move(factory); }
+const TUpgradeLogFactory& KimoUpgradeLogFactory() { return g_logFactory; }
+void SetKimoEditorOpener(TKimoEditorOpener opener) { g_editorOpener = std::move(opener); }
+const TKimoEditorOpener& KimoEditorOpener() { return g_editorOpener; }
+void SetKimoErrorsViewer(TKimoErrorsViewer viewer) { g_errorsViewer = std::move(viewer); }
+const TKimoErrorsViewer& KimoErrorsViewer() { return g_errorsViewer; }
+
+void KimoPrepareFirebirdLock()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
+    const QString folder = base + QStringLiteral("/firebird");
+    if (QDir().mkpath(folder)) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
+    }
+}
+
+bool KimoServerCreated() { return TKIMOServer::IsCreated(); }
+
+bool KimoCreate(const QString& decimalSeparator, QString& failure)
+{
+    failure.clear();
+    EnsureApplicationObject();
+    KimoPrepareFirebirdLock();
+    IUserInterface& ui = KimoUserInterface();
+
+    TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
+    bool installed = false;
+    const QString path = ApplicationStartup(ui, &installed);
+    if (path.isEmpty()) {
+        failure = Format(QStringLiteral("User cancelled startup of %s."), {KIMO_PRODUCT_TITLE});
+        return false;
+    }
+
+    TFileLock& lock = TFileLock::CreateSingleton(TFileLock::LockPathFor(path));
+    if (!lock.Lock()) {
+        failure = lock.Failure().isEmpty()
+                      ? Format(QStringLiteral("%s cannot be started because another instance is already running."),
+                               {KIMO_PRODUCT_TITLE})
+                      : lock.Failure();
+        return false;
+    }
+
+    TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
+    TDACDatabase& database = Database();
+    database.SetTrueString(KIMO_TRUE_TEXT);
+    database.SetFalseString(KIMO_FALSE_TEXT);
+    database.SetUserInterface(&ui);
+    database.SetSleeper(&KimoSleeper());
+    {
+        TfrmDBUpdate upgrade(ui, KimoUpgradeLogFactory());
+        upgrade.SetApplicationTitle(KIMO_PRODUCT_TITLE);
+        database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
+            return upgrade.CheckVersion(db, version, autoUpgrade);
+        };
+        struct TRelease {
+            TDACDatabase& db;
+            IUserInterface& ui;
+            ~TRelease()
+            {
+                db.OnCheckVersion = nullptr;
+                ui.ProcessEvents();
+            }
+        } release{database, ui};
+        try {
+            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(),
+                                                           true);
+        } catch (const EKaldaError& error) {
+            if (!installed)
+                throw;
+            // A copy of a broken template would be taken for the user's database at
+            // every later start; without it the next start copies the template again.
+            QFile::remove(path);
+            throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
+                                     {TKIMORegistry::GetSingleton().ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE),
+                                      error.Message()}));
+        }
+    }
+    if (!database.IsConnected())
+        return false; // the user has been told why
+
+    TVersionInfo::CreateSingleton();
+    TDBVersion::CreateSingleton();
+    TDACSaver::CreateSingleton();
+    TKIMOServer::CreateSingleton(decimalSeparator);
+    return true;
+}
+
+void KimoDestroy()
+{
+    Quietly([] {
+        if (TKIMOServer::IsCreated())
+            TKIMOServer::DestroySingleton();
+    });
+    Quietly([] {
+        if (TDACSaver::SingletonExists())
+            TDACSaver::DestroySingleton();
+    });
+    Quietly([] {
+        if (TDBVersion::IsCreated())
+            TDBVersion::DestroySingleton();
+    });
+    Quietly([] {
+        if (TVersionInfo::IsCreated())
+            TVersionInfo::DestroySingleton();
+    });
+    Quietly([] {
+        if (TDACDatabaseConnection::SingletonExists()) {
+            Quietly([] { Database().Disconnect(); });
+            TDACDatabaseConnection::DestroySingleton();
+        }
+    });
+    Quietly([] {
+        if (TFileLock::IsCreated()) {
+            Quietly([] { TFileLock::GetSingleton().Unlock(); });
+            TFileLock::DestroySingleton();
+        }
+    });
+    Quietly([] {
+        if (TKIMORegistry::IsCreated())
+            TKIMORegistry::DestroySingleton();
+    });
+}
