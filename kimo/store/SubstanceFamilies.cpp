@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "TAttributeInfo.h"
 #include "TDACSaver.h"
+#include "TDACTransactionScope.h"
 
 #include <QSet>
 #include <QUuid>
@@ -56,40 +57,6 @@ bool IsNeverRangeChecked(int col)
     default: return false;
     }
 }
-
-// Rolls back a transaction this code started unless it was committed.
-class TTransactionScope {
-public:
-    explicit TTransactionScope(TDACDatabase& database) : m_database(database)
-    {
-        // A caller that already holds a transaction decides about it itself.
-        if (!m_database.InTransaction()) {
-            m_database.StartTransaction(TDACIsolationLevel::ReadCommitted);
-            m_owned = true;
-        }
-    }
-    ~TTransactionScope()
-    {
-        if (m_owned && m_database.InTransaction()) {
-            try {
-                m_database.Rollback();
-            } catch (...) {
-                // The failure that brought us here is the one to report.
-            }
-        }
-    }
-    void Commit()
-    {
-        if (m_owned)
-            m_database.Commit();
-    }
-    TTransactionScope(const TTransactionScope&) = delete;
-    TTransactionScope& operator=(const TTransactionScope&) = delete;
-
-private:
-    TDACDatabase& m_database;
-    bool m_owned = false;
-};
 
 } // namespace
 
@@ -302,7 +269,7 @@ TdciSubstances* TdciSubstances::Copy(bool save, bool withMetabolites)
             copyLinks.AddItem(sourceLinks->TakeItem(sourceLinks->GetObjectListIndex()));
         }
 
-        TTransactionScope transaction(list->Database());
+        TDACTransactionScope transaction(list->Database());
         copy->Save();
         for (int i = 0; i < copyLinks.Count(); ++i)
             copyLinks.ItemAt(i)->Save();
