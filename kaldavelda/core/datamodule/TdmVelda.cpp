@@ -388,6 +388,8 @@ void TdmVelda::InstallRules(TDataset& table, bool shared)
     const QString name = UpperAscii(table.TableName());
 
     table.OnNewRecord = [this](TDataset& t) { ApplyDefaults(t); };
+    if (const TTableDefaults* defaults = FindInsertDefaults(table.TableName()); defaults && defaults->DrawsKey())
+        table.OnPostError = [this](TDataset& t, const EDatabaseError& error) { return RedrawTakenKey(t, error); };
     if (rules != TRules::Full)
         return;
 
@@ -463,14 +465,54 @@ void TdmVelda::ApplyDefaults(TDataset& t)
     const TTableDefaults* defaults = FindInsertDefaults(t.TableName());
     if (!defaults)
         return;
+    m_drawnKeys.erase(&t);
     ApplyInsertDefaults(t, *defaults, m_clock.Today(), [&] {
-        const int id = NewID(QString::fromLatin1(defaults->keyTable), QString::fromLatin1(defaults->keyColumn));
+        const int id = DrawKey(*defaults);
         if (id == -1) {
             m_ui.ShowError(QStringLiteral("Failed to find new ID"));
             throw EAbort();
         }
+        m_drawnKeys[&t] = TDrawnKey{id, 0};
         return id;
     });
+}
+
+int TdmVelda::DrawKey(const TTableDefaults& defaults) const
+{
+    return NewID(QString::fromLatin1(defaults.keyTable), QString::fromLatin1(defaults.keyColumn));
+}
+
+// A drawn key is the highest one plus one at the moment of the insert, so another
+// user adding a record to the same server database at the same time draws the same
+// key, and the second save meets the primary key. Then the record takes the next free
+// key and is written again; a record that still cannot be written after a few
+// rounds stays in insert with everything the user typed.
+TPostErrorAction TdmVelda::RedrawTakenKey(TDataset& t, const EDatabaseError& error)
+{
+    const TTableDefaults* defaults = FindInsertDefaults(t.TableName());
+    const auto drawn = m_drawnKeys.find(&t);
+    if (!defaults || drawn == m_drawnKeys.end() || t.State() != TDatasetState::Insert)
+        return TPostErrorAction::Fail;
+    const QString keyField = QString::fromLatin1(defaults->KeyField());
+    // Only a clash on the drawn key itself, still as drawn (not one set by hand).
+    const bool keyClash = error.NativeCode() == QLatin1String("-803") &&
+                          error.DatabaseText().contains(QLatin1Char('"') + keyField + QLatin1Char('"'),
+                                                        Qt::CaseInsensitive);
+    if (!keyClash || t.IsNull(keyField) || t.Integer(keyField) != drawn->second.key)
+        return TPostErrorAction::Fail;
+    if (drawn->second.redraws >= kKeyRedraws) {
+        drawn->second.redraws = 0; // a later save tries as many rounds again
+        m_ui.ShowError(QStringLiteral("The new record could not be saved: other users of this database kept adding "
+                                      "records with the same key at the same time.\r"
+                                      "The record has not been lost; save it again to retry."));
+        return TPostErrorAction::Abort;
+    }
+    const int fresh = DrawKey(*defaults);
+    if (fresh <= drawn->second.key)
+        return TPostErrorAction::Fail; // the key is free: the clash lies elsewhere
+    RedrawInsertKey(t, *defaults, drawn->second.key, fresh);
+    drawn->second = TDrawnKey{fresh, drawn->second.redraws + 1};
+    return TPostErrorAction::Retry;
 }
 
 void TdmVelda::BeforePostRules(TDataset& t)
