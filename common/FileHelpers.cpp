@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +54,45 @@ QString PrivateTempDir()
     if (base.isEmpty())
         base = QDir::tempPath();
     const QString dir = QDir(base).filePath(QStringLiteral("kaldavelda-%1").arg(::getuid()));
-    QDir().mkpath(dir);
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    EnsurePrivateFolder(dir);
     return dir;
+}
+
+void EnsurePrivateFolder(const QString& path)
+{
+    auto refuse = [&path](const QString& reason) {
+        throw EInOutError(QStringLiteral("The private folder \"%1\" cannot be used: %2.").arg(path, reason));
+    };
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno == ENOENT) {
+        // The shared folder above it is missing (an unusual TMPDIR): make it as usual.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(name.constData(), 0700);
+    }
+    // Everything is judged and changed through one descriptor of the folder itself,
+    // so a link swapped in between cannot redirect the change of mode.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            refuse(QStringLiteral("it is a symbolic link"));
+        if (error == ENOTDIR)
+            refuse(QStringLiteral("it is not a folder"));
+        refuse(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    struct stat info {};
+    const bool statted = ::fstat(fd, &info) == 0;
+    const int statError = errno;
+    QString problem;
+    if (!statted)
+        problem = QString::fromLocal8Bit(std::strerror(statError));
+    else if (info.st_uid != ::geteuid())
+        problem = QStringLiteral("it belongs to another user (uid %1)").arg(info.st_uid);
+    else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        problem = QStringLiteral("its access rights cannot be restricted to its owner: ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    if (!problem.isEmpty())
+        refuse(problem);
 }

@@ -11,6 +11,13 @@ QString ReadTextFileWhole(const QString& path);
 // Writes the text (UTF-8) in one go, replacing the file. Raises EInOutError.
 void WriteTextFile(const QString& path, const QString& text);
 
+// A folder only this user may enter, at a path others can predict (a per-user name
+// under a shared folder). Creates it with mode 0700 when missing; an existing one
+// must be a real folder (not a symbolic link) owned by this user, and loses any
+// access of group and others. Raises EInOutError naming the path otherwise, so a
+// folder someone else planted there is never used.
+void EnsurePrivateFolder(const QString& path);
+
 // The suite's private temporary folder for this user: TMPDIR, TMP, TEMP or the
-// system default, plus a per-user subfolder created with mode 0700.
+// system default, plus a per-user subfolder (see EnsurePrivateFolder).
 QString PrivateTempDir();

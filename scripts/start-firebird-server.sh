@@ -5,28 +5,53 @@
 #  - sets the SYSDBA password: $KV_FB_PASSWORD when given, else the one already recorded in
 #    /etc/firebird/3.0/SYSDBA.password, else a fresh random one; the password is recorded
 #    in that file (mode 0600, the distribution's own place for it) and never printed;
-#  - starts fbguard as the firebird user and waits until the server answers;
+#  - binds the server to 127.0.0.1 (the packaged setting names "localhost", which does
+#    not resolve everywhere) and starts fbguard as the firebird user, waiting until the
+#    server answers;
 #  - prepares the folder the tests create their server databases in ($KV_FB_DIR, default
 #    /var/tmp/kaldavelda-fbtest), owned by the server.
 #
 # Safe to run again: a running server is left alone once the password is known to work.
-# The tests find the server through KV_FB_HOST (default localhost), KV_FB_USER (SYSDBA),
-# KV_FB_PASSWORD (default: read from the password file) and KV_FB_DIR.
+# The tests find the server through KV_FB_HOST (default 127.0.0.1, an address, so no name
+# lookup is needed), KV_FB_USER (SYSDBA), KV_FB_PASSWORD (default: read from the password
+# file) and KV_FB_DIR.
+#
+# Exits non-zero, with the reason as its last line on standard error, when no usable
+# server is running afterwards.
 set -eu
 
 CONF_DIR=/etc/firebird/3.0
 PASS_FILE=$CONF_DIR/SYSDBA.password
 SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
 RUN_DIR=/run/firebird3.0
-HOST=${KV_FB_HOST:-localhost}
+HOST=${KV_FB_HOST:-127.0.0.1}
 FB_USER=${KV_FB_USER:-SYSDBA}
 TEST_DIR=${KV_FB_DIR:-/var/tmp/kaldavelda-fbtest}
 
 say() { echo "start-firebird-server: $*" >&2; }
 
+server_answers() {
+  # Any answer from the server, even a refused login, means it is up.
+  command -v isql-fb >/dev/null 2>&1 || return 1
+  out=$(printf "CONNECT '%s:/nonexistent/probe.fdb';\n" "$HOST" | isql_remote 2>&1 || true)
+  case "$out" in
+    *"Unable to complete network request"*) return 1 ;;
+    *) return 0 ;;
+  esac
+}
+
+# The password goes to isql through the environment, never on a command line.
+isql_remote() {
+  ISC_USER=$FB_USER ISC_PASSWORD=${PASSWORD:-} isql-fb -q "$@"
+}
+
 if [ "$(id -u)" -ne 0 ]; then
-  say "not root; leaving the server as it is (network tests skip when no server answers)"
-  exit 0
+  if server_answers; then
+    say "not root; using the server already running on $HOST"
+    exit 0
+  fi
+  say "no server answers on $HOST, and only root can start one"
+  exit 1
 fi
 
 if ! [ -x /usr/sbin/fbguard ] || ! command -v isql-fb >/dev/null 2>&1; then
@@ -62,23 +87,9 @@ record_password() {
   mv "$tmp" "$PASS_FILE"
 }
 
-# The password goes to isql through the environment, never on a command line.
-isql_remote() {
-  ISC_USER=$FB_USER ISC_PASSWORD=$PASSWORD isql-fb -q "$@"
-}
-
 server_accepts_login() {
   probe="$HOST:$TEST_DIR/probe-$$.fdb"
   printf "CREATE DATABASE '%s';\nDROP DATABASE;\n" "$probe" | isql_remote >/dev/null 2>&1
-}
-
-server_answers() {
-  # Any answer from the server, even a refused login, means it is up.
-  out=$(printf "CONNECT '%s:/nonexistent/probe.fdb';\n" "$HOST" | isql_remote 2>&1 || true)
-  case "$out" in
-    *"Unable to complete network request"*) return 1 ;;
-    *) return 0 ;;
-  esac
 }
 
 # The folder the server creates test databases in: only the server and root may enter it.
@@ -104,6 +115,11 @@ printf "CREATE OR ALTER USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" 
 chown firebird:firebird "$SECURITY_DB"
 record_password
 
+# Loopback by address: a server told to bind to "localhost" does not start where that
+# name does not resolve (no /etc/hosts).
+sed -i 's/^[[:space:]]*RemoteBindAddress[[:space:]]*=[[:space:]]*localhost[[:space:]]*$/RemoteBindAddress = 127.0.0.1/' \
+  "$CONF_DIR/firebird.conf"
+
 install -d -o firebird -g firebird -m 0770 "$RUN_DIR"
 rm -f "$RUN_DIR/firebird.pid"
 start-stop-daemon --start --quiet --chuid firebird --pidfile "$RUN_DIR/firebird.pid" \
@@ -113,7 +129,7 @@ tries=0
 until server_answers; do
   tries=$((tries + 1))
   if [ $tries -ge 40 ]; then
-    say "the server did not start"
+    say "the server did not start (see the system log; $CONF_DIR/firebird.conf sets where it listens)"
     exit 1
   fi
   sleep 0.25

@@ -192,12 +192,25 @@ static QString ProbeServer(const QString& host)
 TServerAccess ServerAccess()
 {
     TServerAccess access;
-    access.host = EnvOr("KV_FB_HOST", QStringLiteral("localhost"));
+    access.host = EnvOr("KV_FB_HOST", QStringLiteral("127.0.0.1"));
     access.user = EnvOr("KV_FB_USER", QStringLiteral("SYSDBA"));
     access.password = EnvOr("KV_FB_PASSWORD", RecordedServerPassword());
     access.folder = EnvOr("KV_FB_DIR", QStringLiteral("/var/tmp/kaldavelda-fbtest"));
-    access.unreachableReason = ProbeServer(access.host);
+    const QString notStarted = qEnvironmentVariable("KV_FB_UNAVAILABLE");
+    if (!notStarted.isEmpty()) {
+        access.unreachableReason = QStringLiteral("the Firebird server on loopback could not be started: ") + notStarted;
+    } else if (const QString probe = ProbeServer(access.host); !probe.isEmpty()) {
+        access.unreachableReason = QStringLiteral("no Firebird server answers on %1 (%2); scripts/start-firebird-server.sh "
+                                                  "starts one on loopback")
+                                       .arg(access.host, probe);
+    }
     return access;
+}
+
+void RequireServer(const TServerAccess& access)
+{
+    if (!access.unreachableReason.isEmpty())
+        FAIL() << access.unreachableReason.toStdString();
 }
 
 static std::atomic<int> s_serverDatabases{0};

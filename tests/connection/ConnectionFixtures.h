@@ -38,17 +38,24 @@ QMap<QString, QByteArray> Snapshot(const QStringList& folders);
 // Writes a settings file in section "Database" with the given lines, mode 0600.
 void WriteSettingsFile(const QString& path, const QStringList& lines);
 
-// How the tests reach the Firebird server: KV_FB_HOST (default localhost), KV_FB_USER
-// (SYSDBA), KV_FB_PASSWORD (default: the distribution's SYSDBA.password file, which the
-// start script keeps current) and KV_FB_DIR (the server folder for test databases).
+// How the tests reach the Firebird server: KV_FB_HOST (default 127.0.0.1: an address,
+// so no name lookup is needed), KV_FB_USER (SYSDBA), KV_FB_PASSWORD (default: the
+// distribution's SYSDBA.password file, which the start script keeps current) and
+// KV_FB_DIR (the server folder for test databases). KV_FB_UNAVAILABLE, set by the test
+// command when the start script failed, holds why.
 struct TServerAccess {
     QString host;
     QString user;
     QString password;
     QString folder;
-    QString unreachableReason; // empty when the server answers
+    QString unreachableReason; // empty when the server can be used
 };
 TServerAccess ServerAccess();
+
+// Fails the current test, loudly and with the reason, when the server cannot be used
+// (called from SetUp, the test body then does not run): a network-mode test that
+// quietly skipped would hide a machine where the network mode was never tried.
+void RequireServer(const TServerAccess& access);
 
 // A database on the server under a name no other test uses; dropped again by the
 // destructor.

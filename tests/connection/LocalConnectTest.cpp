@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE/VEZUVEVURU111");
@@ -315,4 +318,37 @@ TEST_F(LocalConnectTest, BatchConnectsToAFileThroughTheSameChecks)
     ASSERT_EQ(ui.Transcript().size(), 1);
     EXPECT_TRUE(ui.Transcript()[0].contains("Is a directory")) << ui.Transcript()[0];
     CloseScenarioDatabase();
+}
+
+// Without a lock folder setting the engine's locks go to a per-user folder under the
+// runtime folder: one planted there by someone else is refused, never used.
+TEST(FirebirdLockFolderTest, ThePerUserLockFolderMustBePrivate)
+{
+    TScratch scratch;
+    const QByteArray oldLock = qgetenv("FIREBIRD_LOCK");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("FIREBIRD_LOCK");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.Path()));
+    const QString folder = scratch.Path(QStringLiteral("kaldavelda-firebird-%1").arg(::getuid()));
+
+    QDir().mkpath(scratch.Path("theirs"));
+    ASSERT_TRUE(QFile::link(scratch.Path("theirs"), folder));
+    EXPECT_EQ(MessageOf<EInOutError>([] { EnsureFirebirdLockFolder(); }),
+              "The private folder \"" + folder + "\" cannot be used: it is a symbolic link.");
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"));
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EnsureFirebirdLockFolder();
+    EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), folder);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    qputenv("FIREBIRD_LOCK", oldLock);
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }

@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         access = ServerAccess();
-        if (!access.unreachableReason.isEmpty())
-            GTEST_SKIP() << "No Firebird server reachable (" << access.unreachableReason.toStdString()
-                         << "); scripts/start-firebird-server.sh starts one on loopback";
+        RequireServer(access);
         program = scratch.Path("program");
         temp = scratch.Path("tmp");
         QDir().mkpath(program);

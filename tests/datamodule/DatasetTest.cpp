@@ -327,6 +327,45 @@ TEST_F(DatasetTest, AConstraintViolationLeavesTheRecordInEditForTheUser)
     EXPECT_EQ(Sql(QStringLiteral("SELECT AMOUNT FROM SCHEMES WHERE SCHEMECODE = 'A'")).toDouble(), 5.0);
 }
 
+// A post-error hook may change the record and have it written again, in a fresh
+// transaction; inside a larger transaction the error goes to its owner instead.
+TEST_F(DatasetTest, APostErrorHookCanHaveTheRecordWrittenAgain)
+{
+    TDataset schemes(QStringLiteral("SCHEMES"));
+    int calls = 0;
+    schemes.OnPostError = [&calls](TDataset& t, const EDatabaseError&) {
+        ++calls;
+        t.SetValue(QStringLiteral("SCHEMECODE"), QStringLiteral("F%1").arg(calls));
+        return TPostErrorAction::Retry;
+    };
+    schemes.Open();
+    schemes.Insert();
+    schemes.SetValue(QStringLiteral("SCHEMECODE"), QStringLiteral("A")); // taken
+    schemes.SetValue(QStringLiteral("NAME"), QStringLiteral("second try"));
+    schemes.Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(schemes.State(), TDatasetState::Browse);
+    EXPECT_EQ(schemes.Text(QStringLiteral("SCHEMECODE")), QStringLiteral("F1"));
+    EXPECT_EQ(Sql(QStringLiteral("SELECT NAME FROM SCHEMES WHERE SCHEMECODE = 'F1'")).toString(),
+              QStringLiteral("second try"));
+
+    {
+        TransactionScope outer(db);
+        Exec(QStringLiteral("UPDATE SCHEMES SET NAME = 'outer' WHERE SCHEMECODE = 'C'"));
+        schemes.Insert();
+        schemes.SetValue(QStringLiteral("SCHEMECODE"), QStringLiteral("A"));
+        const QString outcome = Outcome([&] { schemes.Post(); });
+        EXPECT_TRUE(outcome.startsWith(QStringLiteral("EDatabaseError: "))) << outcome;
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(schemes.State(), TDatasetState::Insert);
+        EXPECT_EQ(Count(QStringLiteral("SCHEMES WHERE SCHEMECODE = 'F2'")), 0);
+        EXPECT_EQ(Sql(QStringLiteral("SELECT NAME FROM SCHEMES WHERE SCHEMECODE = 'C'")).toString(),
+                  QStringLiteral("outer")) << "the larger transaction is its owner's to end";
+        schemes.Cancel();
+    }
+    EXPECT_EQ(Sql(QStringLiteral("SELECT NAME FROM SCHEMES WHERE SCHEMECODE = 'C'")).toString(), QStringLiteral("Gamma"));
+}
+
 // A save writes the record and whatever its after-post hook writes as one unit:
 // when the hook fails, nothing of it stays, and the record is back in Insert with
 // the user's values.

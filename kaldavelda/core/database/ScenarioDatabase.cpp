@@ -1,6 +1,7 @@
 #include "database/ScenarioDatabase.h"
 
 #include "Errors.h"
+#include "FileHelpers.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -15,7 +16,9 @@ void EnsureFirebirdLockFolder()
     if (base.isEmpty())
         base = QDir::tempPath();
     const QString folder = QDir(base).filePath(QStringLiteral("kaldavelda-firebird-%1").arg(::getuid()));
-    QDir().mkpath(folder);
+    // The engine keeps its lock tables there; a folder planted at that name by
+    // someone else would let them read or disturb them.
+    EnsurePrivateFolder(folder);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 

@@ -10,7 +10,8 @@
 inline constexpr char kTheDatabase[] = "theDatabase";
 
 // Makes sure embedded Firebird has a lock folder this user can write: the
-// engine's default under /tmp is not writable for ordinary users.
+// engine's default under /tmp is not writable for ordinary users. The per-user
+// folder must be this user's alone (EnsurePrivateFolder); EInOutError otherwise.
 void EnsureFirebirdLockFolder();
 
 // Opens `path` (a local file, or "host:path" on a server) as the named connection,

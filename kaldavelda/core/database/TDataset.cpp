@@ -962,19 +962,28 @@ void TDataset::RestoreSnapshot(const Snapshot& snapshot)
 void TDataset::Post()
 {
     CheckEditing();
-    TransactionScope transaction(Database());
+    std::optional<TransactionScope> transaction(std::in_place, Database());
     RunHook(BeforePost);
     if (!IsEditing())
         throw EAbort(); // the hook cancelled the change
     const Snapshot before = TakeSnapshot();
-    try {
-        WriteRecord();
-    } catch (const EDatabaseError& error) {
-        transaction.Rollback();
-        // The record is still in Edit or Insert with the user's values.
-        if (OnPostError && OnPostError(*this, error) == TPostErrorAction::Abort)
-            throw EAbort();
-        throw;
+    for (;;) {
+        try {
+            WriteRecord();
+            break;
+        } catch (const EDatabaseError& error) {
+            const bool ownTransaction = transaction->IsOutermost();
+            transaction->Rollback();
+            // The record is still in Edit or Insert with the user's values.
+            const TPostErrorAction action = OnPostError ? OnPostError(*this, error) : TPostErrorAction::Fail;
+            if (action == TPostErrorAction::Abort)
+                throw EAbort();
+            if (action != TPostErrorAction::Retry || !ownTransaction)
+                throw;
+        }
+        // A fresh transaction, so the retry sees what others have committed since.
+        transaction.reset();
+        transaction.emplace(Database());
     }
     try {
         const TBookmark written = BookmarkOf(m_buffer);
@@ -990,9 +999,9 @@ void TDataset::Post()
         emit stateChanged();
         NotifyDetails();
         RunHook(AfterPost);
-        transaction.Commit();
+        transaction->Commit();
     } catch (...) {
-        transaction.Rollback();
+        transaction->Rollback();
         RestoreSnapshot(before);
         throw;
     }

@@ -43,6 +43,10 @@ struct TBookmark {
 enum class TPostErrorAction {
     Fail,  // raise the database error (the record stays in Edit or Insert)
     Abort, // the hook has dealt with it; end silently with EAbort
+    // The hook has changed the record (a fresh key); write it again. Honoured only
+    // when the post owns its transaction: inside a larger one the error is raised
+    // for the owner to undo the whole change.
+    Retry,
 };
 
 // SQL literal of a value as the dataset writes it: NULL, quoted text, decimal

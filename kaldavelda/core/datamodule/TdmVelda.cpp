@@ -1,5 +1,6 @@
 #include "datamodule/TdmVelda.h"
 
+#include "datamodule/InsertDefaults.h"
 #include "Format.h"
 #include "engine/RunFiles.h"
 #include "database/ScenarioDatabase.h"
@@ -200,8 +201,6 @@ void Default(TDataset& table, const char* column, const QVariant& value)
         table.SetValue(name, value);
 }
 
-void DefaultNo(TDataset& table, const char* column) { Default(table, column, QStringLiteral("No")); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -389,6 +388,8 @@ void TdmVelda::InstallRules(TDataset& table, bool shared)
     const QString name = UpperAscii(table.TableName());
 
     table.OnNewRecord = [this](TDataset& t) { ApplyDefaults(t); };
+    if (const TTableDefaults* defaults = FindInsertDefaults(table.TableName()); defaults && defaults->DrawsKey())
+        table.OnPostError = [this](TDataset& t, const EDatabaseError& error) { return RedrawTakenKey(t, error); };
     if (rules != TRules::Full)
         return;
 
@@ -461,272 +462,57 @@ void TdmVelda::InstallRules(TDataset& table, bool shared)
 
 void TdmVelda::ApplyDefaults(TDataset& t)
 {
-    const QString name = UpperAscii(t.TableName());
-    const QDate today = m_clock.Today();
-    auto is = [&](const char* table) { return name == QLatin1String(table); };
-
-    auto newId = [&](const char* table, const char* column) {
-        const int id = NewID(QString::fromLatin1(table), QString::fromLatin1(column));
+    const TTableDefaults* defaults = FindInsertDefaults(t.TableName());
+    if (!defaults)
+        return;
+    m_drawnKeys.erase(&t);
+    ApplyInsertDefaults(t, *defaults, m_clock.Today(), [&] {
+        const int id = DrawKey(*defaults);
         if (id == -1) {
             m_ui.ShowError(QStringLiteral("Failed to find new ID"));
             throw EAbort();
         }
+        m_drawnKeys[&t] = TDrawnKey{id, 0};
         return id;
-    };
+    });
+}
 
-    if (is("PROJECTS")) {
-        Default(t, "PROJECTID", newId("Projects", "ProjectID"));
-        Default(t, "DESCRIPTION", QStringLiteral("ProjectID0Description"));
-        Default(t, "CREATIONDATE", today);
-        Default(t, "MODIFICATIONDATE", today);
-        DefaultNo(t, "LOCKED");
-    } else if (is("RUNS")) {
-        const int runId = newId("Runs", "RunID");
-        Default(t, "RUNID", runId);
-        Default(t, "NAME", QStringLiteral("Run ") + QString::number(runId));
-        Default(t, "DISABLERESULTS", QStringLiteral("Yes"));
-        DefaultNo(t, "ISRESTRICTEDRUN");
-        Default(t, "SELECTEDFOREXECUTION", QStringLiteral("Yes"));
-        for (const char* column : {"CULTIVATIONSEQUENCECODE", "SUBSTANCECODE", "APPLICATIONSCHEMECODE",
-                                   "IRRIGATIONSCHEMECODE", "DEPOSITIONSCHEMECODE", "TILLAGESCHEMECODE"})
-            DefaultNo(t, column);
-        DefaultNo(t, "RESULTSREPORT");
-        Default(t, "RESULTSDETAILED", QStringLiteral("NotAvailable"));
-        Default(t, "RESULTSSUMMARY", QStringLiteral("NotAvailable"));
-        Default(t, "DETAILEDOUTPUT", QStringLiteral("Yes"));
-        Default(t, "PRINTCUMULATIVES", QStringLiteral("Yes"));
-        Default(t, "AMASYSEND", 0.0);
-        Default(t, "OPTDELTIMEVT", QStringLiteral("NoRepeat"));
-        DefaultNo(t, "REPEATHYDROLOGY");
-        Default(t, "OPTDELTIMPRNCODE", QStringLiteral("Other"));
-        Default(t, "DELTIMPRN", 1);
-        Default(t, "DELTIMHDLMIN", 1E-7);
-        Default(t, "DELTIMHDLMAX", 0.2);
-        Default(t, "THETATOL", 0.001);
-        Default(t, "OPTDATEFORMATCODE", QStringLiteral("DaysFromSta"));
-        Default(t, "OPTHYD", QStringLiteral("OnLine"));
-        Default(t, "ZGRWLEVSTA", -100.0);
-        Default(t, "ZFOC", 1.0);
-        Default(t, "GWLTOL", 1.0);
-        Default(t, "MAXITHDL", 30);
-        DefaultNo(t, "OPTHYSTERESISCODE");
-        Default(t, "PREHEAWETDRYMIN", 0.2);
-        Default(t, "OPTOUTPUTDEPTHTYPECODE", QStringLiteral("Other"));
-        Default(t, "REALFORMAT", QStringLiteral("G12.4"));
-        Default(t, "CREATIONDATE", today);
-        Default(t, "MODIFICATIONDATE", today);
-    } else if (is("LOCATIONS")) {
-        Default(t, "LOCATIONCODE", QStringLiteral("Location0"));
-        Default(t, "NAME", QStringLiteral("Location0Name"));
-        Default(t, "COUNTRY", QStringLiteral("The Netherlands"));
-        Default(t, "LONGITUDE", 5.5);
-        Default(t, "LATITUDE", 52.0);
-        Default(t, "ALTITUDE", 0.0);
-        Default(t, "ZPNDMAX", 0.0);
-        Default(t, "TEMLBOSTA", 10.0);
-        Default(t, "THIAIRBOULAY", 0.01);
-        Default(t, "CREATIONDATE", today);
-        Default(t, "MODIFICATIONDATE", today);
-        DefaultNo(t, "OPTDRA");
-        Default(t, "LBONAMECODE", QStringLiteral("GrwLev"));
-        Default(t, "ORBAZGRWLEVSTA", -9900.0);
-        Default(t, "ORBASELECTED", 0);
-        DefaultNo(t, "LOCKED");
-    } else if (is("SOILPROFILES")) {
-        Default(t, "SOILPROFILECODE", QStringLiteral("Soil0"));
-        Default(t, "NAME", QStringLiteral("Soil0Name"));
-        Default(t, "FACEVPSOL", 1.0);
-        Default(t, "COFREDEVP", 0.63);
-        Default(t, "TORTNAMECODE", QStringLiteral("Currie"));
-        Default(t, "OPTRHO", QStringLiteral("Calculate"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("SOILBUILDINGBLOCKS")) {
-        Default(t, "SOILBUILDINGBLOCKCODE", QStringLiteral("SoilBuildingBlock0"));
-        Default(t, "FRASAND", 0.5);
-        Default(t, "FRASILT", 0.3);
-        Default(t, "FRACLAY", 0.2);
-        Default(t, "CNTOM", 0.05);
-        Default(t, "PH", 7.0);
-        Default(t, "THETASAT", 0.5);
-        Default(t, "THETARES", 0.02);
-        Default(t, "ALPHA", 0.03);
-        Default(t, "ALPHAWET", 0.06);
-        Default(t, "N", 3.0);
-        Default(t, "KSAT", 5.0);
-        Default(t, "L", 0.0);
-        Default(t, "RHO", 1300.0);
-        DefaultNo(t, "LOCKED");
-    } else if (is("SOILPROFILESXSOILBUILDINGBLOCKS")) {
-        Default(t, "HORIZONSEQNO", 1);
-        Default(t, "THICKNESS", 0.1);
-        Default(t, "COMPARTMENTCNT", 1);
-        Default(t, "LENDISLIQ", 0.05);
-        Default(t, "FACZTRA", 1.0);
-        Default(t, "FACZSOR", 1.0);
-    } else if (is("SOILTORTCURRIE")) {
-        Default(t, "COFDIFGASCUR", 2.5);
-        Default(t, "EXPDIFGASCUR", 3.0);
-        Default(t, "COFDIFLIQCUR", 2.5);
-        Default(t, "EXPDIFLIQCUR", 3.0);
-    } else if (is("SOILTORTMILLQUIRK")) {
-        Default(t, "EXPDIFLIQMILNOM", 2.0);
-        Default(t, "EXPDIFLIQMILDEN", 0.6667);
-        Default(t, "EXPDIFGASMILNOM", 2.0);
-        Default(t, "EXPDIFGASMILDEN", 0.6667);
-    } else if (is("SOILTORTTROEH")) {
-        Default(t, "COFDIFGASTRO", 0.5);
-        Default(t, "EXPDIFGASTRO", 1.5);
-        Default(t, "COFDIFLIQTRO", 0.5);
-        Default(t, "EXPDIFLIQTRO", 1.5);
-    } else if (is("CROPS")) {
-        Default(t, "CROPCODE", QStringLiteral("Crop0"));
-        Default(t, "NAME", QStringLiteral("Crop0Name"));
-        Default(t, "HLIM1", -10.0);
-        Default(t, "HLIM2", -25.0);
-        Default(t, "HLIM3U", -1000.0);
-        Default(t, "HLIM3L", -1000.0);
-        Default(t, "HLIM4", -8000.0);
-        Default(t, "COFEXTRAD", 0.39);
-        Default(t, "COFEXTDIR", 1.0);
-        Default(t, "COFINTCRP", 0.0001);
-        Default(t, "RSTEVPCRP", 70.0);
-        Default(t, "ZTENSIOMETER", 0.2);
-        Default(t, "ORBASELECTED", 0);
-        DefaultNo(t, "LOCKED");
-    } else if (is("CROPROOTDENSITIES")) {
-        Default(t, "RELATIVEDEPTH", 0.0);
-        Default(t, "ROOTDENSITY", 0.0);
-    } else if (is("CULTIVATIONSEQUENCES")) {
-        Default(t, "CULTIVATIONSEQUENCECODE", QStringLiteral("CultivationSequence0"));
-        Default(t, "NAME", QStringLiteral("CultivationSequence0Name"));
-        Default(t, "REPEATCROPS", QStringLiteral("Yes"));
-        Default(t, "OPTLENCRP", QStringLiteral("Fixed"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("CULTIVATIONSEQUENCEXCROPSA")) {
-        Default(t, "CULTIVATIONSEQUENCEXCROPID",
-                newId("CULTIVATIONSEQUENCEXCROPSA", "CULTIVATIONSEQUENCEXCROPID"));
-        Default(t, "CULTIVATIONSEQNO", 1);
-        Default(t, "EMERGENCEYEAROFFSET", 0);
-        Default(t, "HARVESTYEAROFFSET", 0);
-        DefaultNo(t, "LOCKED");
-        Default(t, "PREHEAIRRSTA", -100.0);
-        Default(t, "IRGTHRESHOLD", 15.0);
-    } else if (is("CULTIVATIONSEQUENCEXCROPSB")) {
-        Default(t, "DEVELOPMENTSTAGE", 0.0);
-        Default(t, "LAI", 0.0);
-        Default(t, "FACCRP", 1.0);
-        Default(t, "ZROOT", 0.0);
-        Default(t, "HEIGHTCRP", 0.0);
-    } else if (is("IRRIGATIONSCHEMES")) {
-        Default(t, "IRRIGATIONSCHEMECODE", QStringLiteral("IrrigationScheme0"));
-        Default(t, "DESCRIPTION", QStringLiteral("IrrigationScheme0Description"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("IRRIGATIONS")) {
-        Default(t, "AMOUNT", 0.0);
-    } else if (is("APPLICATIONSCHEMES")) {
-        Default(t, "APPLICATIONSCHEMECODE", QStringLiteral("ApplicationScheme0"));
-        Default(t, "DESCRIPTION", QStringLiteral("ApplicationScheme0Description"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("APPLICATIONSABSOLUTE")) {
-        Default(t, "APPLICATIONTYPECODE", QStringLiteral("AppSolSur"));
-        Default(t, "DOSAGE", 1.0);
-        Default(t, "APPLICATIONPARAMETER", 0.0);
-    } else if (is("APPLICATIONSRELATIVE")) {
-        Default(t, "CROPCALENDARSEQNO", 1);
-        Default(t, "CROPEVENTCODE", QStringLiteral("Emg"));
-        Default(t, "DATERELATIVE", 0);
-        Default(t, "APPLICATIONTYPECODE", QStringLiteral("AppSolSur"));
-        Default(t, "DOSAGE", 1.0);
-        Default(t, "APPLICATIONPARAMETER", 0.0);
-    } else if (is("TILLAGESCHEMES")) {
-        Default(t, "TILLAGESCHEMECODE", QStringLiteral("TillageScheme0"));
-        Default(t, "DESCRIPTION", QStringLiteral("TillageScheme0Description"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("TILLAGES")) {
-        Default(t, "DEPTH", 0.0);
-    } else if (is("DEPOSITIONSCHEMES")) {
-        Default(t, "DEPOSITIONSCHEMECODE", QStringLiteral("DepositionScheme0"));
-        Default(t, "DESCRIPTION", QStringLiteral("DepositionScheme0Description"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("DEPOSITIONS")) {
-        Default(t, "FLMDEP", 0.0);
-    } else if (is("DRAINAGES")) {
-        Default(t, "DRAINAGELEVEL", 1);
-        Default(t, "RSTDRA", 100.0);
-        Default(t, "DISTDRA", 20.0);
-        Default(t, "RSTINF", 100.0);
-        Default(t, "ZDRA", 1.5);
-        Default(t, "ZSURWAT", 0.0);
-        Default(t, "OPTDRAINAGETYPECODE", QStringLiteral("Channel"));
-    } else if (is("LOCATIONLBOGROUNDWATERTS")) {
-        Default(t, "GRWLEV", -100.0);
-    } else if (is("LOCATIONLBODIRICHLETTS")) {
-        Default(t, "MVALUE", -100.0);
-    } else if (is("LOCATIONLBOFLUXSINES")) {
-        Default(t, "FLVLIQLBOAVG", -0.25);
-        Default(t, "FLVLIQLBOAMP", 0.1);
-        Default(t, "DATEINYRFLVLIQLBOMAX", QStringLiteral("1 Oct"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("LOCATIONLBOHEADS")) {
-        Default(t, "OPTSHAPEGRWLEV", QStringLiteral("ELLIPTIC"));
-        Default(t, "HEADRABASE", -1.1);
-        Default(t, "RSTAQT", 500.0);
-        Default(t, "HEAAQFAVG", -1.4);
-        Default(t, "HEAAQFAMP", 0.2);
-        Default(t, "DATEINYRHEAAQFMAX", QStringLiteral("1 Apr"));
-        DefaultNo(t, "LOCKED");
-    } else if (is("LOCATIONLBOQHS")) {
-        Default(t, "COFFNCGRWLEV", -0.0112);
-        Default(t, "EXPFNCGRWLEV", -2.5);
-        DefaultNo(t, "LOCKED");
-    } else if (is("LOCATIONLBOGROUNDWATERS") || is("LOCATIONLBODIRICHLETS") || is("LBONAMES") ||
-               is("IRRIGATIONTYPES") || is("APPLICATIONTYPES") || is("SUBSTANCETRANSFORMATIONS")) {
-        DefaultNo(t, "LOCKED");
-    } else if (is("SUBSTANCES")) {
-        Default(t, "ISPARENT", QStringLiteral("Yes"));
-        DefaultNo(t, "OPTCNTLIQTRAREF");
-        Default(t, "EXPLIQTRA", 0.7);
-        Default(t, "CNTLIQTRAREF", 1.0);
-        Default(t, "MOLENTTRA", 65.4);
-        Default(t, "OPTCOFFRECODE", QStringLiteral("pH-independent"));
-        Default(t, "PHCORRECTION", 0.0);
-        Default(t, "EXPFRE", 0.9);
-        Default(t, "CONLIQREF", 1.0);
-        Default(t, "COFDESRAT", 0.0);
-        Default(t, "FACSORNEQEQL", 0.0);
-        Default(t, "MOLENTSLB", 27.0);
-        Default(t, "MOLENTVAP", 95.0);
-        Default(t, "MOLENTSOR", 0.0);
-        Default(t, "TEMREFSOR", 20.0);
-        Default(t, "FACUPT", 0.5);
-        Default(t, "TEMREFDIF", 20.0);
-        Default(t, "COFDIFWATREF", 4.3E-5);
-        Default(t, "COFDIFAIRREF", 0.43);
-        Default(t, "OPTDSPCRP", QStringLiteral("Lumped"));
-        for (const char* column : {"DT50DSPCRP", "DT50PENCRP", "DT50VOLCRP", "DT50TRACRP"})
-            Default(t, column, 1000000.0);
-        Default(t, "FACWASCRP", 0.0001);
-        DefaultNo(t, "LOCKED");
-    } else if (is("CNTSYSEQL") || is("CNTSYSNEQ")) {
-        Default(t, "Z", 0.0);
-        if (t.HasField(name))
-            t.SetValue(name, 0.0);
-    } else if (is("RUNPRINTOUTPUTDEPTHS")) {
-        Default(t, "OUTPUTDEPTH", 0.05);
-    } else if (is("RUNPRINTVARIABLES")) {
-        for (const QString& column : t.FieldNames())
-            if (column != QLatin1String("RUNID"))
-                t.SetValue(column, QStringLiteral("No"));
-    } else if (is("RUNPRINTVARIABLESDICTIONARY")) {
-        for (const char* column : {"DEFAULTVALUE", "HASDEPTH", "ISCOMPOUND", "ISZOLVARVARIABLE"})
-            DefaultNo(t, column);
-        Default(t, "BASICTODISPLAYUNITCONVERSION", 1.0);
-    } else if (is("XYGRAPHTEMPLATES")) {
-        Default(t, "GRAPHTEMPLATECODE", QStringLiteral("GraphTemplate0"));
-        Default(t, "NAME", QStringLiteral("GraphTemplate0Name"));
-        Default(t, "XUSE", QStringLiteral("Yes"));
-        Default(t, "YUSE", QStringLiteral("Yes"));
+int TdmVelda::DrawKey(const TTableDefaults& defaults) const
+{
+    return NewID(QString::fromLatin1(defaults.keyTable), QString::fromLatin1(defaults.keyColumn));
+}
+
+// A drawn key is the highest one plus one at the moment of the insert, so another
+// user adding a record to the same server database at the same time draws the same
+// key, and the second save meets the primary key. Then the record takes the next free
+// key and is written again; a record that still cannot be written after a few
+// rounds stays in insert with everything the user typed.
+TPostErrorAction TdmVelda::RedrawTakenKey(TDataset& t, const EDatabaseError& error)
+{
+    const TTableDefaults* defaults = FindInsertDefaults(t.TableName());
+    const auto drawn = m_drawnKeys.find(&t);
+    if (!defaults || drawn == m_drawnKeys.end() || t.State() != TDatasetState::Insert)
+        return TPostErrorAction::Fail;
+    const QString keyField = QString::fromLatin1(defaults->KeyField());
+    // Only a clash on the drawn key itself, still as drawn (not one set by hand).
+    const bool keyClash = error.NativeCode() == QLatin1String("-803") &&
+                          error.DatabaseText().contains(QLatin1Char('"') + keyField + QLatin1Char('"'),
+                                                        Qt::CaseInsensitive);
+    if (!keyClash || t.IsNull(keyField) || t.Integer(keyField) != drawn->second.key)
+        return TPostErrorAction::Fail;
+    if (drawn->second.redraws >= kKeyRedraws) {
+        drawn->second.redraws = 0; // a later save tries as many rounds again
+        m_ui.ShowError(QStringLiteral("The new record could not be saved: other users of this database kept adding "
+                                      "records with the same key at the same time.\r"
+                                      "The record has not been lost; save it again to retry."));
+        return TPostErrorAction::Abort;
     }
+    const int fresh = DrawKey(*defaults);
+    if (fresh <= drawn->second.key)
+        return TPostErrorAction::Fail; // the key is free: the clash lies elsewhere
+    RedrawInsertKey(t, *defaults, drawn->second.key, fresh);
+    drawn->second = TDrawnKey{fresh, drawn->second.redraws + 1};
+    return TPostErrorAction::Retry;
 }
 
 void TdmVelda::BeforePostRules(TDataset& t)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class IClock;
+struct TTableDefaults;
 
 class TdmVelda : public QObject {
 public:
@@ -109,6 +110,8 @@ private:
     void AskSave(TDataset& table);
     void PostPartner(const QString& partner, const QString& note);
     void ApplyDefaults(TDataset& table);
+    int DrawKey(const TTableDefaults& defaults) const;
+    TPostErrorAction RedrawTakenKey(TDataset& table, const EDatabaseError& error);
     void BeforePostRules(TDataset& table);
     void AfterPostRules(TDataset& table);
     void CreateRunRows(TDataset& runs);
@@ -132,6 +135,14 @@ private:
     std::map<QString, std::unique_ptr<TDataset>> m_unbound;
     std::function<void(qint32)> m_runFilesDeleter;
     qint32 m_deletingRunId = 0;
+    // The key drawn for the record each table object is inserting, and how often it
+    // has been drawn again because someone else took it first.
+    struct TDrawnKey {
+        int key = 0;
+        int redraws = 0;
+    };
+    static constexpr int kKeyRedraws = 5;
+    std::map<const TDataset*, TDrawnKey> m_drawnKeys;
     QMetaObject::Connection m_idleConnection;
 };
 
