@@ -48,8 +48,6 @@ int TTerminationSignals::Signal()
     return g_signal.load();
 }
 
-int TTerminationSignals::Descriptor() { return g_descriptor; }
-
 void TTerminationSignals::PrepareChild()
 {
     // Dies with the parent, however the parent ends: an engine left running would
@@ -60,12 +58,6 @@ void TTerminationSignals::PrepareChild()
         ::_exit(127); // the parent died before the request took effect
     const sigset_t set = TerminationSet();
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void TTerminationSignals::ResetForTest()
-{
-    while (Requested())
-        g_signal.store(0);
 }
 
 int ExitCodeForSignal(int signal) { return 128 + signal; }

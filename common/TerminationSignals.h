@@ -4,12 +4,10 @@
 // down, after which the outcome of an interrupted engine run could no longer be
 // recorded. The signals are therefore blocked in every thread from the first line
 // of main and collected through a descriptor, which the program polls between
-// slices of its work (and a window watches from its event loop).
+// slices of its work (and a window from a timer of its event loop).
 //
 // A process that never calls Block keeps the default behaviour; Requested() is
 // then always false.
-#include <QString>
-
 class TTerminationSignals {
 public:
     // Call first thing in main, before any thread exists (threads inherit the mask).
@@ -19,14 +17,10 @@ public:
     static bool Requested();
     // The signal that arrived first, 0 when none.
     static int Signal();
-    // The descriptor that becomes readable when a signal arrives; -1 before Block.
-    static int Descriptor();
     // For a child process between fork and exec (async-signal-safe): takes the
     // blocked mask back so the child reacts to Ctrl-C as usual, and lets the child
     // die with us when we are killed outright.
     static void PrepareChild();
-    // Forgets a latched signal (tests reuse one process for several cases).
-    static void ResetForTest();
 };
 
 // Exit code of a program ended by `signal` the conventional way (128 + number).

@@ -41,6 +41,16 @@ TAnswer DefaultAnswer(TButtons buttons)
 
 static bool IsQuestion(TButtons buttons) { return buttons != TButtons::OK; }
 
+QString ConsoleLine(TMsgKind kind, const QString& text, TButtons buttons, TAnswer answer)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString line = MsgKindName(kind) + QStringLiteral(": ") + shown;
+    if (IsQuestion(buttons))
+        line += QStringLiteral(" [") + AnswerName(answer) + QLatin1Char(']');
+    return line;
+}
+
 TConsoleUserInterface::TConsoleUserInterface(bool answerYes, TSink sink)
     : m_answerYes(answerYes), m_sink(std::move(sink))
 {
@@ -53,17 +63,14 @@ TConsoleUserInterface::TConsoleUserInterface(bool answerYes, TSink sink)
 
 TAnswer TConsoleUserInterface::Message(TMsgKind kind, const QString& text, TButtons buttons)
 {
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QString line = MsgKindName(kind) + QStringLiteral(": ") + shown;
     if (!IsQuestion(buttons)) {
-        m_sink(line);
+        m_sink(ConsoleLine(kind, text, buttons, TAnswer::OK));
         return TAnswer::OK;
     }
     const bool yesNo = buttons == TButtons::YesNo || buttons == TButtons::YesNoCancel;
     const TAnswer answer =
         m_answerYes ? (yesNo ? TAnswer::Yes : TAnswer::OK) : (yesNo ? TAnswer::No : TAnswer::Cancel);
-    m_sink(line + QStringLiteral(" [") + AnswerName(answer) + QLatin1Char(']'));
+    m_sink(ConsoleLine(kind, text, buttons, answer));
     if (!m_answerYes) {
         QString question = text;
         question.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -16,6 +16,9 @@ enum class TAnswer { OK, Cancel, Yes, No };
 QString MsgKindName(TMsgKind kind);
 QString AnswerName(TAnswer answer);
 TAnswer DefaultAnswer(TButtons buttons); // the button a dialog gives on Enter
+// A message as text for a terminal: "Kind: text" with each carriage return as a
+// newline, and " [Answer]" for a question.
+QString ConsoleLine(TMsgKind kind, const QString& text, TButtons buttons, TAnswer answer);
 
 class IUserInterface {
 public:

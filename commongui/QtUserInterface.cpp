@@ -17,8 +17,7 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
         // The desktop is ending us (logout, kill): nobody is there to answer, and a
         // box would keep the process alive. Each question takes its default button.
         const TAnswer answer = DefaultAnswer(buttons);
-        std::fprintf(stderr, "%s: %s [%s]\n", MsgKindName(kind).toUtf8().constData(), shown.toUtf8().constData(),
-                     AnswerName(answer).toUtf8().constData());
+        std::fprintf(stderr, "%s\n", ConsoleLine(kind, text, buttons, answer).toUtf8().constData());
         return answer;
     }
     QMessageBox::Icon icon = QMessageBox::Information;

@@ -350,7 +350,7 @@ QWidget* TfrmMain::BuildScenarioPage()
             if (Runs().Active() && !Runs().IsEmpty()) {
                 if (!Runs().IsEditing())
                     Runs().Edit();
-                Runs().SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("No"));
+                Runs().SetValue(QLatin1String(RunColumn::DisableResults), QStringLiteral("No"));
             }
         });
     });
@@ -595,15 +595,16 @@ void TfrmMain::UpdateEnabling()
     if (runs.State() != TDatasetState::Insert) {
         QString directory;
         GuardedCall([&] { directory = m_runs->RunDirectory(); }, nullptr);
-        const qint32 runId = qint32(runs.Value(QStringLiteral("RUNID")).toLongLong());
-        setAction("SummaryOutputFile1", runs.Text(QStringLiteral("RESULTSSUMMARY")) == QLatin1String("Available"));
-        setAction("DetailedOutputFile1", runs.Text(QStringLiteral("RESULTSDETAILED")) == QLatin1String("Available"));
+        const qint32 runId = m_runs->CurrentRunId();
+        const QLatin1String available(ResultState::Available);
+        setAction("SummaryOutputFile1", runs.Text(QLatin1String(RunColumn::ResultsSummary)) == available);
+        setAction("DetailedOutputFile1", runs.Text(QLatin1String(RunColumn::ResultsDetailed)) == available);
         setAction("LogFile1", !directory.isEmpty() && HasLog(directory, runId));
         setAction("ErrorFile1", !directory.isEmpty() && HasError(directory, runId));
     }
     // Runs made by the standard-scenario wizard are read-only.
-    m_binder->SetEditable(!IsYes(runs.Text(QStringLiteral("ISRESTRICTEDRUN"))));
-    const bool editable = !IsYes(runs.Text(QStringLiteral("ISRESTRICTEDRUN")));
+    const bool editable = !IsYes(runs.Text(QLatin1String(RunColumn::IsRestrictedRun)));
+    m_binder->SetEditable(editable);
     m_delTimPrn->setEnabled(editable && runs.Text(QStringLiteral("OPTDELTIMPRNCODE")) == QLatin1String("Other"));
     m_preHeaWetDryMin->setEnabled(editable && UpperAscii(runs.Text(QStringLiteral("OPTHYSTERESISCODE"))) != QLatin1String("NO"));
 }

@@ -1,11 +1,11 @@
 // kvbatch's command line, driven in-process the way its main drives it.
+#include "ProcessTools.h"
 #include "TestSupport.h"
 #include "batch/TBatchCommandLine.h"
-#include "database/ScenarioDatabase.h"
+#include "../connection/ConnectionFixtures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
@@ -22,17 +22,7 @@ protected:
         return commandLine.Run(args);
     }
 
-    QString Value(const QString& sql)
-    {
-        const QString connection = QStringLiteral("check");
-        QString value;
-        {
-            QSqlDatabase db = OpenScenarioDatabase(m_db, {}, {}, connection);
-            value = SingleValue(db, sql).toString();
-        }
-        CloseScenarioDatabase(connection);
-        return value;
-    }
+    QString Value(const QString& sql) { return LocalValue(m_db, sql).toString(); }
 
     // The line of `runs` for one run.
     QString RunsLine(int runId)
@@ -66,11 +56,9 @@ TEST_F(BatchCommandLineTest, WithoutYesAQuestionStopsTheCommandAndChangesNothing
     EXPECT_FALSE(QFileInfo::exists(m_scratch.Path("Batch/1.vld")));
 
     // The program itself behaves the same.
-    QProcess batch;
-    batch.start(BinDir() + "/kvbatch", {"runs", m_db});
-    ASSERT_TRUE(batch.waitForFinished(60000));
-    EXPECT_EQ(batch.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(batch.readAllStandardError()).contains("needs --yes"));
+    QString err;
+    EXPECT_EQ(RunProgram(BinDir() + "/kvbatch", {"runs", m_db}, nullptr, &err), 1);
+    EXPECT_TRUE(err.contains("needs --yes")) << err;
     EXPECT_EQ(Value("SELECT ACCESSED FROM DBINFO"), "No");
 
     EXPECT_EQ(Run({"--yes", "runs", m_db}), 0) << m_err.join('\n');

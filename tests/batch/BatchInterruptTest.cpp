@@ -2,11 +2,10 @@
 // SIGTERM or an outright kill would end it.
 #include "ProcessTools.h"
 #include "TestSupport.h"
-#include "database/ScenarioDatabase.h"
+#include "../connection/ConnectionFixtures.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 
 #include <csignal>
 #include <unistd.h>
@@ -43,14 +42,7 @@ protected:
 
     QVariant RunValue(int runId, const char* column)
     {
-        const QString connection = QStringLiteral("check");
-        QVariant value;
-        {
-            QSqlDatabase db = OpenScenarioDatabase(m_db, {}, {}, connection);
-            value = SingleValue(db, QStringLiteral("SELECT %1 FROM RUNS WHERE RUNID=%2").arg(QLatin1String(column)).arg(runId));
-        }
-        CloseScenarioDatabase(connection);
-        return value;
+        return LocalValue(m_db, QStringLiteral("SELECT %1 FROM RUNS WHERE RUNID=%2").arg(QLatin1String(column)).arg(runId));
     }
 
     TScratch m_scratch;
@@ -100,11 +92,8 @@ TEST_F(BatchInterruptTest, KillingKvbatchTakesTheEngineWithIt)
 
     // The results were reset before the engine started, and that was committed.
     EXPECT_EQ(RunValue(1, "RESULTSSUMMARY").toString(), "NotAvailable");
-    QProcess list;
-    list.start(BinDir() + "/kvbatch", {"--yes", "runs", m_db});
-    ASSERT_TRUE(list.waitForFinished(60000));
-    EXPECT_EQ(list.exitCode(), 0) << QString::fromUtf8(list.readAllStandardError());
-    const QString out = QString::fromUtf8(list.readAllStandardOutput());
+    QString out, err;
+    EXPECT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "runs", m_db}, &out, &err), 0) << err;
     EXPECT_TRUE(out.contains(QRegularExpression("\n[0-9]+\t[^\n]*\t1\t[^\n]*\tNotAvailable\tNotAvailable\tNo\n"))) << out;
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -64,6 +65,19 @@ bool ProcessExists(pid_t pid)
 {
     TProcStat stat;
     return ReadStat(pid, stat) && stat.state != 'Z';
+}
+
+int RunProgram(const QString& program, const QStringList& arguments, QString* out, QString* err)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        process.kill();
+    if (out)
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms)

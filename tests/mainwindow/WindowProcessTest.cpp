@@ -2,26 +2,17 @@
 // session.
 #include "../batch/ProcessTools.h"
 #include "TestSupport.h"
-#include "database/ScenarioDatabase.h"
+#include "../connection/ConnectionFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
 
 namespace {
-
-int RunBatch(const QStringList& args)
-{
-    QProcess batch;
-    batch.start(BinDir() + "/kvbatch", args);
-    batch.waitForFinished(60000);
-    return batch.exitCode();
-}
 
 bool HoldsFileOpen(pid_t pid, const QString& path)
 {
@@ -41,8 +32,8 @@ TEST(WindowProcessTest, SigtermEndsTheWindowCleanly)
         GTEST_FAIL() << "xvfb-run is missing (scripts/install-deps.sh installs it)";
     TScratch scratch;
     const QString db = scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
-    ASSERT_EQ(RunBatch({"--yes", "install", db}), 0);
-    ASSERT_EQ(RunBatch({"--yes", "runs", db}), 0); // answers the first-access question
+    ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "install", db}), 0);
+    ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "runs", db}), 0); // answers the first-access question
 
     QProcess xvfb;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -67,11 +58,7 @@ TEST(WindowProcessTest, SigtermEndsTheWindowCleanly)
     EXPECT_EQ(xvfb.exitCode(), 0) << QString::fromUtf8(xvfb.readAllStandardError());
 
     // The file opens again and holds every run.
-    {
-        QSqlDatabase check = OpenScenarioDatabase(db, {}, {}, QStringLiteral("check"));
-        EXPECT_EQ(SingleValue(check, "SELECT COUNT(*) FROM RUNS").toInt(), 6);
-    }
-    CloseScenarioDatabase(QStringLiteral("check"));
+    EXPECT_EQ(LocalValue(db, "SELECT COUNT(*) FROM RUNS").toInt(), 6);
 }
 
 } // namespace

@@ -270,3 +270,23 @@ private:
     bool m_modified = false;
     int m_insertRow = -1;    // row of the record being inserted
 };
+
+// Goes back to the remembered record however a walk over the table ends.
+class TKeepPosition {
+public:
+    explicit TKeepPosition(TDataset& table) : m_table(table), m_bookmark(table.GetBookmark()) {}
+    ~TKeepPosition()
+    {
+        try {
+            m_table.GotoBookmark(m_bookmark);
+        } catch (...) {
+            // The table was closed under us; there is no position to go back to.
+        }
+    }
+    TKeepPosition(const TKeepPosition&) = delete;
+    TKeepPosition& operator=(const TKeepPosition&) = delete;
+
+private:
+    TDataset& m_table;
+    TBookmark m_bookmark;
+};

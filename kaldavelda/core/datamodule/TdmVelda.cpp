@@ -1,6 +1,7 @@
 #include "datamodule/TdmVelda.h"
 
 #include "datamodule/InsertDefaults.h"
+#include "datamodule/RunColumns.h"
 #include "Format.h"
 #include "engine/RunFiles.h"
 #include "database/ScenarioDatabase.h"
@@ -523,12 +524,12 @@ void TdmVelda::BeforePostRules(TDataset& t)
     if (is("RUNS")) {
         // Every ordinary edit invalidates the results; code that writes result
         // columns sets DISABLERESULTS to "No" just before its post to keep them.
-        if (UpperAscii(t.Text(QStringLiteral("DISABLERESULTS"))) != QLatin1String("YES")) {
-            t.SetValue(QStringLiteral("DISABLERESULTS"), QStringLiteral("Yes"));
+        if (!IsYes(t.Text(QLatin1String(RunColumn::DisableResults)))) {
+            t.SetValue(QLatin1String(RunColumn::DisableResults), QStringLiteral("Yes"));
         } else {
-            t.SetValue(QStringLiteral("RESULTSSUMMARY"), QStringLiteral("NotAvailable"));
-            t.SetValue(QStringLiteral("RESULTSDETAILED"), QStringLiteral("NotAvailable"));
-            t.SetValue(QStringLiteral("RESULTSREPORT"), QStringLiteral("No"));
+            t.SetValue(QLatin1String(RunColumn::ResultsSummary), QLatin1String(ResultState::NotAvailable));
+            t.SetValue(QLatin1String(RunColumn::ResultsDetailed), QLatin1String(ResultState::NotAvailable));
+            t.SetValue(QLatin1String(RunColumn::ResultsReport), QStringLiteral("No"));
         }
         t.SetValue(QStringLiteral("MODIFICATIONDATE"), m_clock.Today());
         // A fresh value on every save, so that the main window notices the change.

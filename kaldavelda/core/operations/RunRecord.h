@@ -8,12 +8,12 @@
 
 #include <QVariant>
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
-using TRunValues = std::initializer_list<std::pair<const char*, QVariant>>;
+using TRunValues = std::vector<std::pair<const char*, QVariant>>;
 
-inline void PostRunValues(TdmVelda& dm, TDataset& runs, TRunValues values)
+inline void PostRunValues(TdmVelda& dm, TDataset& runs, const TRunValues& values)
 {
     TPromptsOff silent(dm);
     runs.Edit();
@@ -24,5 +24,5 @@ inline void PostRunValues(TdmVelda& dm, TDataset& runs, TRunValues values)
 
 inline bool IsChosenForExecution(const TDataset& runs)
 {
-    return UpperAscii(runs.Text(QLatin1String(RunColumn::SelectedForExecution)).trimmed()) == QLatin1String("YES");
+    return IsYes(runs.Text(QLatin1String(RunColumn::SelectedForExecution)));
 }

@@ -87,18 +87,17 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
 {
     TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
     int count = 0;
-    TBookmark remembered;
     {
         TBusyCursor busy(m_ui);
         m_dm.PostPendingRun();
         if (!runs.Active())
             runs.Open();
-        remembered = runs.GetBookmark();
+        TKeepPosition keep(runs);
         for (runs.First(); !runs.Eof(); runs.Next())
             if (isChosen())
                 ++count;
-        runs.GotoBookmark(remembered);
     }
+    const TBookmark remembered = runs.GetBookmark();
     if (count == 0 || (expected >= 0 && count != expected)) {
         if (expected >= 0 && count != expected)
             throw EKaldaError(QStringLiteral("Only %1 of the %2 runs asked for are in this project.").arg(count).arg(expected));

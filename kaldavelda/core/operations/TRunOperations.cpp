@@ -13,26 +13,6 @@
 
 namespace {
 
-// Moves back to the remembered record however the walk over the table ends.
-class TKeepPosition {
-public:
-    explicit TKeepPosition(TDataset& table) : m_table(table), m_bookmark(table.GetBookmark()) {}
-    ~TKeepPosition()
-    {
-        try {
-            m_table.GotoBookmark(m_bookmark);
-        } catch (...) {
-            // The table was closed under us; there is no position to go back to.
-        }
-    }
-    TKeepPosition(const TKeepPosition&) = delete;
-    TKeepPosition& operator=(const TKeepPosition&) = delete;
-
-private:
-    TDataset& m_table;
-    TBookmark m_bookmark;
-};
-
 QString Col(const char* column) { return QLatin1String(column); }
 
 } // namespace
@@ -82,21 +62,17 @@ void TRunOperations::RefreshResultStates()
     TKeepPosition keep(runs);
     for (runs.First(); !runs.Eof(); runs.Next()) {
         const qint32 runId = CurrentRunId();
-        const bool summaryGone =
-            runs.Text(Col(RunColumn::ResultsSummary)) == available && !HasSummary(directory, runId);
-        const bool detailedGone =
-            runs.Text(Col(RunColumn::ResultsDetailed)) == available && !HasDetailed(directory, runId);
-        const bool reportGone = IsYes(runs.Text(Col(RunColumn::ResultsReport))) && !HasReport(directory, runId);
-        if (!summaryGone && !detailedGone && !reportGone)
+        TRunValues changes;
+        if (runs.Text(Col(RunColumn::ResultsSummary)) == available && !HasSummary(directory, runId))
+            changes.push_back({RunColumn::ResultsSummary, QLatin1String(ResultState::NotAvailable)});
+        if (runs.Text(Col(RunColumn::ResultsDetailed)) == available && !HasDetailed(directory, runId))
+            changes.push_back({RunColumn::ResultsDetailed, QLatin1String(ResultState::NotAvailable)});
+        if (IsYes(runs.Text(Col(RunColumn::ResultsReport))) && !HasReport(directory, runId))
+            changes.push_back({RunColumn::ResultsReport, QStringLiteral("No")});
+        if (changes.empty())
             continue;
-        const QVariant notAvailable = QLatin1String(ResultState::NotAvailable);
-        PostRunValues(m_dm, runs,
-                      {{RunColumn::DisableResults, QStringLiteral("No")},
-                       {RunColumn::ResultsSummary, summaryGone ? notAvailable : runs.Value(Col(RunColumn::ResultsSummary))},
-                       {RunColumn::ResultsDetailed,
-                        detailedGone ? notAvailable : runs.Value(Col(RunColumn::ResultsDetailed))},
-                       {RunColumn::ResultsReport,
-                        reportGone ? QVariant(QStringLiteral("No")) : runs.Value(Col(RunColumn::ResultsReport))}});
+        changes.insert(changes.begin(), {RunColumn::DisableResults, QStringLiteral("No")});
+        PostRunValues(m_dm, runs, changes);
     }
 }
 
