@@ -7,14 +7,15 @@
 #include "TVersionInfo.h"
 
 #include "CommonKIMOConstants.h"
+#include "FileHelpers.h"
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
 #include "TDACSaver.h"
 #include "TKIMORegistry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -35,14 +36,15 @@ void EnsureApplicationObject()
         new QCoreApplication(KimoApplicationArgc(), KimoApplicationArgv());
 }
 
-TDACDatabase& Database() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
-
-// Runs one shut-down step; a failing step never keeps the later ones from running.
-template <class F>
-void Quietly(F&& step)
+// Frees the singleton when it exists. Its destructor releases what it holds (the
+// connection disconnects, the lock file goes); a failure never keeps the later
+// singletons from being freed.
+template <class T>
+void DestroyQuietly() noexcept
 {
     try {
-        step();
+        if (T::SingletonExists())
+            T::DestroySingleton();
     } catch (...) {
     }
 }
@@ -91,13 +93,13 @@ void KimoPrepareFirebirdLock()
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
     const QString folder = base + QStringLiteral("/firebird");
-    if (QDir().mkpath(folder)) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
+    try {
+        EnsurePrivateFolder(folder);
+    } catch (const EInOutError&) {
+        return; // the engine names the lock folder it could not use
     }
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
 }
-
-bool KimoServerCreated() { return TKIMOServer::IsCreated(); }
 
 bool KimoCreate(const QString& decimalSeparator, QString& failure)
 {
@@ -123,30 +125,23 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
         return false;
     }
 
-    TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
-    TDACDatabase& database = Database();
+    TDACDatabaseConnection& connection = TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
+    TDACDatabase& database = connection.GetDatabase();
     database.SetTrueString(KIMO_TRUE_TEXT);
     database.SetFalseString(KIMO_FALSE_TEXT);
     database.SetUserInterface(&ui);
     database.SetSleeper(&KimoSleeper());
     {
         TfrmDBUpdate upgrade(ui, KimoUpgradeLogFactory());
-        upgrade.SetApplicationTitle(KIMO_PRODUCT_TITLE);
         database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
             return upgrade.CheckVersion(db, version, autoUpgrade);
         };
-        struct TRelease {
-            TDACDatabase& db;
-            IUserInterface& ui;
-            ~TRelease()
-            {
-                db.OnCheckVersion = nullptr;
-                ui.ProcessEvents();
-            }
-        } release{database, ui};
+        const auto release = qScopeGuard([&] {
+            database.OnCheckVersion = nullptr;
+            ui.ProcessEvents();
+        });
         try {
-            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(),
-                                                           true);
+            connection.Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(), true);
         } catch (const EKaldaError& error) {
             if (!installed)
                 throw;
@@ -170,36 +165,11 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
 
 void KimoDestroy()
 {
-    Quietly([] {
-        if (TKIMOServer::IsCreated())
-            TKIMOServer::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDACSaver::SingletonExists())
-            TDACSaver::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDBVersion::IsCreated())
-            TDBVersion::DestroySingleton();
-    });
-    Quietly([] {
-        if (TVersionInfo::IsCreated())
-            TVersionInfo::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDACDatabaseConnection::SingletonExists()) {
-            Quietly([] { Database().Disconnect(); });
-            TDACDatabaseConnection::DestroySingleton();
-        }
-    });
-    Quietly([] {
-        if (TFileLock::IsCreated()) {
-            Quietly([] { TFileLock::GetSingleton().Unlock(); });
-            TFileLock::DestroySingleton();
-        }
-    });
-    Quietly([] {
-        if (TKIMORegistry::IsCreated())
-            TKIMORegistry::DestroySingleton();
-    });
+    DestroyQuietly<TKIMOServer>();
+    DestroyQuietly<TDACSaver>();
+    DestroyQuietly<TDBVersion>();
+    DestroyQuietly<TVersionInfo>();
+    DestroyQuietly<TDACDatabaseConnection>();
+    DestroyQuietly<TFileLock>();
+    DestroyQuietly<TKIMORegistry>();
 }

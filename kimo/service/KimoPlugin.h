@@ -39,7 +39,6 @@ const TKimoErrorsViewer& KimoErrorsViewer();
 bool KimoCreate(const QString& decimalSeparator, QString& failure);
 // Frees whatever exists, in reverse order; never raises.
 void KimoDestroy();
-bool KimoServerCreated();
 
 // The command line of an application object the plug-in makes for a host that
 // has none (it lives as long as the process, like the library itself).
