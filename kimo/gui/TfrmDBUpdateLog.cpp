@@ -40,8 +40,6 @@ void TfrmDBUpdateLog::WaitForContinue()
     exec();
 }
 
-QString TfrmDBUpdateLog::LogText() const { return m_log->toPlainText(); }
-
 void TfrmDBUpdateLog::closeEvent(QCloseEvent* event)
 {
     if (m_continue->isEnabled())
