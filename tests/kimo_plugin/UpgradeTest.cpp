@@ -72,21 +72,12 @@ private:
     QTimer m_timer;
 };
 
-class UpgradeTest : public ::testing::Test {
+class UpgradeTest : public TInProcessPluginTest {
 protected:
     void SetUp() override
     {
-        SetKimoUserInterface(&ui);
-        SetKimoSleeper(&sleeper);
+        TInProcessPluginTest::SetUp();
         database = scratch.UserDatabase();
-    }
-    void TearDown() override
-    {
-        KimoDestroy();
-        SetKimoUserInterface(nullptr);
-        SetKimoSleeper(nullptr);
-        SetKimoUpgradeLogFactory(nullptr);
-        EXPECT_TRUE(ui.AllConsumed());
     }
 
     QStringList Backups() const { return FilesLike(scratch.Path(), QStringLiteral("kimo_db_Backup_v*.fdb")); }
@@ -111,11 +102,7 @@ protected:
     }
     static TDACDatabase& Db() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
 
-    TPluginScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
     QString database;
-    QString failure;
 };
 
 TEST_F(UpgradeTest, CurrentDatabaseOpensWithoutAWord)
