@@ -109,8 +109,8 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
     IUserInterface& ui = KimoUserInterface();
 
     TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
-    bool installed = false;
-    const QString path = ApplicationStartup(ui, &installed);
+    QString installedFrom;
+    const QString path = ApplicationStartup(ui, &installedFrom);
     if (path.isEmpty()) {
         failure = Format(QStringLiteral("User cancelled startup of %s."), {KIMO_PRODUCT_TITLE});
         return false;
@@ -143,14 +143,13 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
         try {
             connection.Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(), true);
         } catch (const EKaldaError& error) {
-            if (!installed)
+            if (installedFrom.isEmpty())
                 throw;
             // A copy of a broken template would be taken for the user's database at
             // every later start; without it the next start copies the template again.
             QFile::remove(path);
             throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
-                                     {TKIMORegistry::GetSingleton().ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE),
-                                      error.Message()}));
+                                     {installedFrom, error.Message()}));
         }
     }
     if (!database.IsConnected())
