@@ -1,7 +1,6 @@
 #include "TfrmDBUpdateLog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,7 +28,6 @@ void TfrmDBUpdateLog::Add(const QString& line)
     if (!isVisible())
         show();
     m_log->appendPlainText(line);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmDBUpdateLog::WaitForContinue()
