@@ -101,6 +101,25 @@ void KimoPrepareFirebirdLock()
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
 }
 
+void KimoConnectDatabase(TDACDatabaseConnection& connection, const QString& path, TfrmDBUpdate& upgrade,
+                         bool autoUpgrade)
+{
+    TDACDatabase& database = connection.GetDatabase();
+    IUserInterface& ui = KimoUserInterface();
+    database.SetTrueString(KIMO_TRUE_TEXT);
+    database.SetFalseString(KIMO_FALSE_TEXT);
+    database.SetUserInterface(&ui);
+    database.SetSleeper(&KimoSleeper());
+    database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
+        return upgrade.CheckVersion(db, version, autoUpgrade);
+    };
+    const auto release = qScopeGuard([&] {
+        database.OnCheckVersion = nullptr;
+        ui.ProcessEvents();
+    });
+    connection.Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(), autoUpgrade);
+}
+
 bool KimoCreate(const QString& decimalSeparator, QString& failure)
 {
     failure.clear();
@@ -126,33 +145,19 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
     }
 
     TDACDatabaseConnection& connection = TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
-    TDACDatabase& database = connection.GetDatabase();
-    database.SetTrueString(KIMO_TRUE_TEXT);
-    database.SetFalseString(KIMO_FALSE_TEXT);
-    database.SetUserInterface(&ui);
-    database.SetSleeper(&KimoSleeper());
-    {
+    try {
         TfrmDBUpdate upgrade(ui, KimoUpgradeLogFactory());
-        database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
-            return upgrade.CheckVersion(db, version, autoUpgrade);
-        };
-        const auto release = qScopeGuard([&] {
-            database.OnCheckVersion = nullptr;
-            ui.ProcessEvents();
-        });
-        try {
-            connection.Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(), true);
-        } catch (const EKaldaError& error) {
-            if (installedFrom.isEmpty())
-                throw;
-            // A copy of a broken template would be taken for the user's database at
-            // every later start; without it the next start copies the template again.
-            QFile::remove(path);
-            throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
-                                     {installedFrom, error.Message()}));
-        }
+        KimoConnectDatabase(connection, path, upgrade, true);
+    } catch (const EKaldaError& error) {
+        if (installedFrom.isEmpty())
+            throw;
+        // A copy of a broken template would be taken for the user's database at
+        // every later start; without it the next start copies the template again.
+        QFile::remove(path);
+        throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
+                                 {installedFrom, error.Message()}));
     }
-    if (!database.IsConnected())
+    if (!connection.GetDatabase().IsConnected())
         return false; // the user has been told why
 
     TVersionInfo::CreateSingleton();

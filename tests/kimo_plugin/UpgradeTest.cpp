@@ -86,18 +86,13 @@ protected:
     // upgrade's version handler; the message of the failure, or empty.
     QString ConnectWith(TfrmDBUpdate& upgrade, bool autoUpgrade)
     {
-        TDACDatabaseConnection::CreateSingleton();
-        TDACDatabase& db = Db();
-        db.SetUserInterface(&ui);
-        db.SetSleeper(&sleeper);
-        db.OnCheckVersion = [&upgrade](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
         QString message;
         try {
-            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, database, {}, {}, autoUpgrade);
+            KimoConnectDatabase(TDACDatabaseConnection::CreateSingleton(), database, upgrade, autoUpgrade);
         } catch (const EKaldaError& error) {
             message = error.Message();
         }
-        db.OnCheckVersion = nullptr;
+        EXPECT_FALSE(Db().OnCheckVersion) << "the version handler outlives the connection";
         return message;
     }
     static TDACDatabase& Db() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
