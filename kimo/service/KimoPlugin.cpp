@@ -7,6 +7,7 @@
 #include "TVersionInfo.h"
 
 #include "CommonKIMOConstants.h"
+#include "Errors.h"
 #include "FileHelpers.h"
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
@@ -49,6 +50,24 @@ void DestroyQuietly() noexcept
     }
 }
 
+// Points the embedded engine at a lock folder of this user's own when the host
+// did not choose one (the system default is not writable for ordinary users).
+void PrepareFirebirdLock()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
+    const QString folder = base + QStringLiteral("/firebird");
+    try {
+        EnsurePrivateFolder(folder);
+    } catch (const EInOutError&) {
+        return; // the engine names the lock folder it could not use
+    }
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
+}
+
 } // namespace
 
 int& KimoApplicationArgc()
@@ -85,22 +104,6 @@ const TKimoEditorOpener& KimoEditorOpener() { return g_editorOpener; }
 void SetKimoErrorsViewer(TKimoErrorsViewer viewer) { g_errorsViewer = std::move(viewer); }
 const TKimoErrorsViewer& KimoErrorsViewer() { return g_errorsViewer; }
 
-void KimoPrepareFirebirdLock()
-{
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
-    const QString folder = base + QStringLiteral("/firebird");
-    try {
-        EnsurePrivateFolder(folder);
-    } catch (const EInOutError&) {
-        return; // the engine names the lock folder it could not use
-    }
-    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
-}
-
 void KimoConnectDatabase(TDACDatabaseConnection& connection, const QString& path, TfrmDBUpdate& upgrade,
                          bool autoUpgrade)
 {
@@ -124,7 +127,7 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
 {
     failure.clear();
     EnsureApplicationObject();
-    KimoPrepareFirebirdLock();
+    PrepareFirebirdLock();
     IUserInterface& ui = KimoUserInterface();
 
     TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);

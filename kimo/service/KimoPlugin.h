@@ -51,7 +51,3 @@ void KimoDestroy();
 // has none (it lives as long as the process, like the library itself).
 int& KimoApplicationArgc();
 char** KimoApplicationArgv();
-
-// Points the embedded engine at a lock folder of this user's own when the host
-// did not choose one (the system default is not writable for ordinary users).
-void KimoPrepareFirebirdLock();

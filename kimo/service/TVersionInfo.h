@@ -14,7 +14,6 @@ class TVersionInfo : public TSingleton<TVersionInfo> {
 
 public:
     static QString ClassName() { return QStringLiteral("TVersionInfo"); }
-    static bool IsCreated() { return SingletonExists(); }
 
     // Major, minor, release and build as decimal texts.
     QString Major() const { return QString::number(KIMO_VERSION_MAJOR); }
@@ -35,7 +34,6 @@ class TDBVersion : public TSingleton<TDBVersion> {
 
 public:
     static QString ClassName() { return QStringLiteral("TDBVersion"); }
-    static bool IsCreated() { return SingletonExists(); }
 
     // DBVERSION of SYSDBINFO (the null integer when it is null).
     qint32 Version() const;
