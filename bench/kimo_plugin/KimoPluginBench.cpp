@@ -14,6 +14,8 @@
 
 #include "KIMO_DLL.h"
 
+#include "CommonKIMOConstants.h"
+#include "KimoInstall.h"
 #include "RegistryStore.h"
 #include "TSubstanceInfo.h"
 
@@ -27,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-const char kModelVersions[] = "MODEL=VELDA/SHELL=GANDA;1;MODEL=ZOLVAR/SHELL=GANDA;1";
 
 struct TPlugin {
     kimo_Create_fn Create = nullptr;
@@ -70,13 +70,12 @@ struct TPlugin {
 
     void Start() const
     {
-        if (!Create(".") || !SetModelVersions(kModelVersions))
+        if (!Create(".") || !SetModelVersions(kGandaModelVersions))
             throw EKaldaError(QStringLiteral("the plug-in did not start: ") + LastError());
     }
 };
 
 const TPlugin* g_plugin = nullptr;
-TBenchStore* g_store = nullptr;
 
 // A host's buffer, grown when the plug-in asks for more, as the client keeps it.
 class THostBuffer {
@@ -89,8 +88,8 @@ public:
         int32_t size = int32_t(m_bytes.size());
         if (call(&buffer, &size))
             return buffer;
-        if (!g_plugin->LastError().isEmpty())
-            throw EKaldaError(g_plugin->LastError());
+        if (const QString error = g_plugin->LastError(); !error.isEmpty())
+            throw EKaldaError(error);
         m_bytes.resize(std::size_t(size));
         buffer = m_bytes.data();
         if (!call(&buffer, &size))
@@ -177,9 +176,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(registry.filePath(QStringLiteral("machine"))));
     try {
         TBenchStore store;
-        g_store = &store;
-        const QString key = QStringLiteral("SOFTWARE/Orvalis/KIMO");
-        TRegistryStore(TRegistryScope::User).WriteString(key, QStringLiteral("kimo_db"), store.Path());
+        TRegistryStore(TRegistryScope::User).WriteString(KimoStoreKey(), KIMO_REGVALUE_DB, store.Path());
         const TPlugin plugin(KV_BENCH_PLUGIN);
         g_plugin = &plugin;
         plugin.Start();
@@ -203,7 +200,6 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         plugin.Destroy();
         g_plugin = nullptr;
-        g_store = nullptr;
     } catch (const EKaldaError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

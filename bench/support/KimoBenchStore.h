@@ -3,7 +3,7 @@
 // of the store and of the plug-in: 10,000 substances with every attribute, of
 // which 0..9899 each form two metabolites (soil and water) from the 100
 // substances 9900..9999, which form none. It is connected through the framework's
-// singletons with Ganda's model versions selected: VELDA and ZOLVAR for Ganda.
+// singletons with Ganda's model versions selected.
 #include "Format.h"
 #include "ListText.h"
 #include "SubstanceFamilies.h"
@@ -19,6 +19,9 @@
 
 inline constexpr int kSubstances = 10000;
 inline constexpr int kTerminal = 100; // the last ones: metabolites without metabolites of their own
+
+// The model versions Ganda selects: VELDA and ZOLVAR for Ganda.
+inline constexpr char kGandaModelVersions[] = "MODEL=VELDA/SHELL=GANDA;1;MODEL=ZOLVAR/SHELL=GANDA;1";
 
 using S = SubstancesTable;
 
@@ -49,7 +52,7 @@ struct TBenchStore {
             qputenv("FIREBIRD_LOCK", KV_BENCH_FIREBIRD_LOCK);
         const QString data = qEnvironmentVariableIsEmpty("KV_DATA_DIR") ? QStringLiteral(KV_BENCH_DATA_DIR)
                                                                          : qEnvironmentVariable("KV_DATA_DIR");
-        const QString path = folder.filePath(QStringLiteral("kimo_db.fdb"));
+        const QString path = Path();
         if (!QFile::copy(QDir(data).filePath(QStringLiteral("kimo_db_template.fdb")), path))
             throw EInOutError(QStringLiteral("Cannot copy the substances database template from ") + data);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -61,8 +64,7 @@ struct TBenchStore {
         TDACSaver::CreateSingleton();
         TAttributeInfo::CreateSingleton();
         Fill();
-        if (!TAttributeInfo::GetSingleton().SetModelVersions(
-                QStringLiteral("MODEL=VELDA/SHELL=GANDA;1;MODEL=ZOLVAR/SHELL=GANDA;1")))
+        if (!TAttributeInfo::GetSingleton().SetModelVersions(QString::fromLatin1(kGandaModelVersions)))
             throw EKaldaError(QStringLiteral("Ganda's model versions are missing"));
     }
 

@@ -1,7 +1,6 @@
 #include "TfrmDBUpdateLog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,7 +28,6 @@ void TfrmDBUpdateLog::Add(const QString& line)
     if (!isVisible())
         show();
     m_log->appendPlainText(line);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmDBUpdateLog::WaitForContinue()
@@ -39,8 +37,6 @@ void TfrmDBUpdateLog::WaitForContinue()
     m_continue->setDefault(true);
     exec();
 }
-
-QString TfrmDBUpdateLog::LogText() const { return m_log->toPlainText(); }
 
 void TfrmDBUpdateLog::closeEvent(QCloseEvent* event)
 {

@@ -18,8 +18,6 @@ public:
     void Add(const QString& line) override;
     void WaitForContinue() override;
 
-    QString LogText() const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -97,10 +97,10 @@ void InstallDatabaseCopy(const QString& templatePath, const QString& target)
     }
 }
 
-QString ApplicationStartup(IUserInterface& ui, bool* installed)
+QString ApplicationStartup(IUserInterface& ui, QString* installedFrom)
 {
-    if (installed)
-        *installed = false;
+    if (installedFrom)
+        installedFrom->clear();
     TKIMORegistry& registry = TKIMORegistry::GetSingleton();
     if (!registry.CurrentUserValueExists(KIMO_REGVALUE_DB, false)) {
         const QString chosen = ui.SaveFileName(
@@ -126,8 +126,8 @@ QString ApplicationStartup(IUserInterface& ui, bool* installed)
         const QString templatePath = registry.ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE);
         Check(QFileInfo(templatePath).isFile(), Format(QStringLiteral("Cannot find file %s"), {templatePath}));
         InstallDatabaseCopy(templatePath, path);
-        if (installed)
-            *installed = true;
+        if (installedFrom)
+            *installedFrom = templatePath;
     }
     Check(QFileInfo(path).isFile(), Format(QStringLiteral("Cannot find file %s"), {path}));
     return path;

@@ -6,9 +6,10 @@
 #include <QString>
 
 // The full path of the database file to open, or empty when the user cancelled
-// the choice of a location. Needs the TKIMORegistry singleton. `installed` (when
-// given) tells whether the file was just copied from the template.
-QString ApplicationStartup(IUserInterface& ui, bool* installed = nullptr);
+// the choice of a location. Needs the TKIMORegistry singleton. `installedFrom`
+// (when given) receives the template the file was just copied from, or stays
+// empty when the file was already there.
+QString ApplicationStartup(IUserInterface& ui, QString* installedFrom = nullptr);
 
 // Copies the template to `target` through a temporary file in the same folder,
 // so a crash never leaves half a database under the real name; the copy is made

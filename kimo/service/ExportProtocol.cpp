@@ -1,5 +1,6 @@
 #include "ExportProtocol.h"
 
+#include "DACErrors.h"
 #include "Errors.h"
 #include "Format.h"
 
@@ -31,10 +32,7 @@ void KimoSetLastError(const QString& text) noexcept
 void KimoSetLastError(const std::exception& error) noexcept
 {
     try {
-        if (const auto* ours = dynamic_cast<const EKaldaError*>(&error))
-            KimoSetLastError(ours->Message());
-        else
-            KimoSetLastError(QString::fromUtf8(error.what()));
+        KimoSetLastError(ErrorText(error));
         if (LastError().isEmpty())
             KimoSetLastError(QStringLiteral("KIMO_DLL : an error without a message occurred"));
     } catch (...) {

@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 #pragma GCC visibility push(default)
 #include "KIMO_DLL.h"
 #pragma GCC visibility pop
@@ -24,20 +26,28 @@ const QString kNotCreated = QStringLiteral("KIMOServer DLL not created");
 
 TKIMOServer& Server()
 {
-    if (!KimoServerCreated())
+    if (!TKIMOServer::IsCreated())
         throw EKaldaError(kNotCreated);
     return TKIMOServer::GetSingleton();
 }
 
 kimo_bool Bool(bool value) { return value ? 1 : 0; }
 
-// The common shape of a wrapper with a text result: last error emptied, the
-// result pointers checked, the work done, the text handed back.
+// The body of every export but GetLastError: the last error emptied on entry,
+// any failure turned into it and `failed` returned.
+template <class R, class F>
+R Export(R failed, F&& body) noexcept
+{
+    KimoClearLastError();
+    return KimoGuarded<R>(failed, std::forward<F>(body));
+}
+
+// The common shape of a wrapper with a text result: the result pointers checked,
+// the work done, the text handed back.
 template <class F>
 kimo_bool TextExport(const char* name, char** buffer, int32_t* size, F&& work)
 {
-    KimoClearLastError();
-    return KimoGuarded<kimo_bool>(0, [&] {
+    return Export<kimo_bool>(0, [&] {
         KimoCheckTextOut(buffer, size, name);
         const QByteArray text = work().toUtf8();
         return Bool(KimoReturnText(text, buffer, size));
@@ -50,8 +60,7 @@ extern "C" {
 
 kimo_bool Create(const char* decimal_separator)
 {
-    KimoClearLastError();
-    return KimoGuarded<kimo_bool>(0, [&] {
+    return Export<kimo_bool>(0, [&] {
         const QString separator = KimoTextIn(decimal_separator, "Create", "decimal_separator");
         KimoInstallGuiServices();
         QString failure;
@@ -64,8 +73,7 @@ kimo_bool Create(const char* decimal_separator)
 
 void Destroy(void)
 {
-    KimoClearLastError();
-    KimoGuarded<int>(0, [] {
+    Export<int>(0, [] {
         KimoDestroy();
         return 0;
     });
@@ -74,8 +82,7 @@ void Destroy(void)
 
 void OpenUI(const char* select_guid, kimo_bool ask_before_closing)
 {
-    KimoClearLastError();
-    KimoGuarded<int>(0, [&] {
+    Export<int>(0, [&] {
         TKIMOServer& server = Server();
         server.OpenUI(KimoTextIn(select_guid, "OpenUI", "select_guid"), ask_before_closing != 0);
         return 0;
@@ -84,8 +91,7 @@ void OpenUI(const char* select_guid, kimo_bool ask_before_closing)
 
 kimo_bool SetModelVersions(const char* model_versions)
 {
-    KimoClearLastError();
-    return KimoGuarded<kimo_bool>(0, [&] {
+    return Export<kimo_bool>(0, [&] {
         TKIMOServer& server = Server();
         return Bool(server.SetModelVersions(KimoTextIn(model_versions, "SetModelVersions", "model_versions")));
     });
@@ -167,8 +173,7 @@ kimo_bool IncompleteMetabsAttributeName(char** buffer, int32_t* size)
 double VanTHoffTempConversion(double value_at_tref, double tref_celsius, double t_celsius,
                               double molar_enthalpy_kj_per_mol)
 {
-    KimoClearLastError();
-    return KimoGuarded<double>(DacNullFloat(), [&] {
+    return Export<double>(DacNullFloat(), [&] {
         Server();
         return TKIMOServer::VanTHoffTempConversion(value_at_tref, tref_celsius, t_celsius,
                                                    molar_enthalpy_kj_per_mol);
@@ -177,8 +182,7 @@ double VanTHoffTempConversion(double value_at_tref, double tref_celsius, double 
 
 kimo_bool ShowSubstanceErrorMessages(const char* guid)
 {
-    KimoClearLastError();
-    return KimoGuarded<kimo_bool>(0, [&] {
+    return Export<kimo_bool>(0, [&] {
         TKIMOServer& server = Server();
         return Bool(server.ShowSubstanceErrorMessages(KimoTextIn(guid, "ShowSubstanceErrorMessages", "guid")));
     });
@@ -191,8 +195,7 @@ kimo_bool BooleanToStr(kimo_bool value, char** buffer, int32_t* size)
 
 kimo_bool StrToBoolean(const char* text)
 {
-    KimoClearLastError();
-    return KimoGuarded<kimo_bool>(0, [&] {
+    return Export<kimo_bool>(0, [&] {
         return Bool(TKIMOServer::StrToBoolean(KimoTextIn(text, "StrToBoolean", "text")));
     });
 }

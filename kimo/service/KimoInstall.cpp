@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
+QString KimoStoreKey() { return TRegistryStore::NormalizeKey(QStringLiteral("SOFTWARE\\") + KIMO_REGISTRY_KEY_NAME); }
+
 void InstallKimoRegistry(const QString& templatePath, const QString& libraryPath)
 {
-    const QString key = TRegistryStore::NormalizeKey(QStringLiteral("SOFTWARE\\") + KIMO_REGISTRY_KEY_NAME);
+    const QString key = KimoStoreKey();
     TRegistryStore machine(TRegistryScope::Machine);
     const std::pair<QString, QString> values[] = {{KIMO_REGVALUE_DB_TEMPLATE, templatePath},
                                                   {KIMO_REGVALUE_DLL, libraryPath}};

@@ -3,6 +3,9 @@
 // the registry: where the library and the database template are.
 #include <QString>
 
+// The plug-in's key in the registry store ("SOFTWARE\Orvalis\KIMO" in its form).
+QString KimoStoreKey();
+
 // Writes "kimo_db_template" and "kimo_dll" (absolute paths) under the plug-in's
 // key. Both files must exist. Raises EInOutError when the store cannot be written.
 void InstallKimoRegistry(const QString& templatePath, const QString& libraryPath);

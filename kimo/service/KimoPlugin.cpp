@@ -7,14 +7,16 @@
 #include "TVersionInfo.h"
 
 #include "CommonKIMOConstants.h"
+#include "Errors.h"
+#include "FileHelpers.h"
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
 #include "TDACSaver.h"
 #include "TKIMORegistry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -35,16 +37,35 @@ void EnsureApplicationObject()
         new QCoreApplication(KimoApplicationArgc(), KimoApplicationArgv());
 }
 
-TDACDatabase& Database() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
-
-// Runs one shut-down step; a failing step never keeps the later ones from running.
-template <class F>
-void Quietly(F&& step)
+// Frees the singleton when it exists. Its destructor releases what it holds (the
+// connection disconnects, the lock file goes); a failure never keeps the later
+// singletons from being freed.
+template <class T>
+void DestroyQuietly() noexcept
 {
     try {
-        step();
+        if (T::SingletonExists())
+            T::DestroySingleton();
     } catch (...) {
     }
+}
+
+// Points the embedded engine at a lock folder of this user's own when the host
+// did not choose one (the system default is not writable for ordinary users).
+void PrepareFirebirdLock()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
+    const QString folder = base + QStringLiteral("/firebird");
+    try {
+        EnsurePrivateFolder(folder);
+    } catch (const EInOutError&) {
+        return; // the engine names the lock folder it could not use
+    }
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
 }
 
 } // namespace
@@ -83,32 +104,35 @@ const TKimoEditorOpener& KimoEditorOpener() { return g_editorOpener; }
 void SetKimoErrorsViewer(TKimoErrorsViewer viewer) { g_errorsViewer = std::move(viewer); }
 const TKimoErrorsViewer& KimoErrorsViewer() { return g_errorsViewer; }
 
-void KimoPrepareFirebirdLock()
+void KimoConnectDatabase(TDACDatabaseConnection& connection, const QString& path, TfrmDBUpdate& upgrade,
+                         bool autoUpgrade)
 {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
-    const QString folder = base + QStringLiteral("/firebird");
-    if (QDir().mkpath(folder)) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
-    }
+    TDACDatabase& database = connection.GetDatabase();
+    IUserInterface& ui = KimoUserInterface();
+    database.SetTrueString(KIMO_TRUE_TEXT);
+    database.SetFalseString(KIMO_FALSE_TEXT);
+    database.SetUserInterface(&ui);
+    database.SetSleeper(&KimoSleeper());
+    database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
+        return upgrade.CheckVersion(db, version, autoUpgrade);
+    };
+    const auto release = qScopeGuard([&] {
+        database.OnCheckVersion = nullptr;
+        ui.ProcessEvents();
+    });
+    connection.Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(), autoUpgrade);
 }
-
-bool KimoServerCreated() { return TKIMOServer::IsCreated(); }
 
 bool KimoCreate(const QString& decimalSeparator, QString& failure)
 {
     failure.clear();
     EnsureApplicationObject();
-    KimoPrepareFirebirdLock();
+    PrepareFirebirdLock();
     IUserInterface& ui = KimoUserInterface();
 
     TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
-    bool installed = false;
-    const QString path = ApplicationStartup(ui, &installed);
+    QString installedFrom;
+    const QString path = ApplicationStartup(ui, &installedFrom);
     if (path.isEmpty()) {
         failure = Format(QStringLiteral("User cancelled startup of %s."), {KIMO_PRODUCT_TITLE});
         return false;
@@ -123,42 +147,20 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
         return false;
     }
 
-    TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
-    TDACDatabase& database = Database();
-    database.SetTrueString(KIMO_TRUE_TEXT);
-    database.SetFalseString(KIMO_FALSE_TEXT);
-    database.SetUserInterface(&ui);
-    database.SetSleeper(&KimoSleeper());
-    {
+    TDACDatabaseConnection& connection = TDACDatabaseConnection::CreateSingleton(KIMO_CONNECTION_NAME);
+    try {
         TfrmDBUpdate upgrade(ui, KimoUpgradeLogFactory());
-        upgrade.SetApplicationTitle(KIMO_PRODUCT_TITLE);
-        database.OnCheckVersion = [&upgrade](TDACDatabase& db, qint32 version, bool autoUpgrade) {
-            return upgrade.CheckVersion(db, version, autoUpgrade);
-        };
-        struct TRelease {
-            TDACDatabase& db;
-            IUserInterface& ui;
-            ~TRelease()
-            {
-                db.OnCheckVersion = nullptr;
-                ui.ProcessEvents();
-            }
-        } release{database, ui};
-        try {
-            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, path, KIMO_EMBEDDED_USER, QString(),
-                                                           true);
-        } catch (const EKaldaError& error) {
-            if (!installed)
-                throw;
-            // A copy of a broken template would be taken for the user's database at
-            // every later start; without it the next start copies the template again.
-            QFile::remove(path);
-            throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
-                                     {TKIMORegistry::GetSingleton().ReadLocalMachineString(KIMO_REGVALUE_DB_TEMPLATE),
-                                      error.Message()}));
-        }
+        KimoConnectDatabase(connection, path, upgrade, true);
+    } catch (const EKaldaError& error) {
+        if (installedFrom.isEmpty())
+            throw;
+        // A copy of a broken template would be taken for the user's database at
+        // every later start; without it the next start copies the template again.
+        QFile::remove(path);
+        throw EKaldaError(Format(QStringLiteral("The template %s did not give a usable database.\r%s"),
+                                 {installedFrom, error.Message()}));
     }
-    if (!database.IsConnected())
+    if (!connection.GetDatabase().IsConnected())
         return false; // the user has been told why
 
     TVersionInfo::CreateSingleton();
@@ -170,36 +172,11 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
 
 void KimoDestroy()
 {
-    Quietly([] {
-        if (TKIMOServer::IsCreated())
-            TKIMOServer::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDACSaver::SingletonExists())
-            TDACSaver::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDBVersion::IsCreated())
-            TDBVersion::DestroySingleton();
-    });
-    Quietly([] {
-        if (TVersionInfo::IsCreated())
-            TVersionInfo::DestroySingleton();
-    });
-    Quietly([] {
-        if (TDACDatabaseConnection::SingletonExists()) {
-            Quietly([] { Database().Disconnect(); });
-            TDACDatabaseConnection::DestroySingleton();
-        }
-    });
-    Quietly([] {
-        if (TFileLock::IsCreated()) {
-            Quietly([] { TFileLock::GetSingleton().Unlock(); });
-            TFileLock::DestroySingleton();
-        }
-    });
-    Quietly([] {
-        if (TKIMORegistry::IsCreated())
-            TKIMORegistry::DestroySingleton();
-    });
+    DestroyQuietly<TKIMOServer>();
+    DestroyQuietly<TDACSaver>();
+    DestroyQuietly<TDBVersion>();
+    DestroyQuietly<TVersionInfo>();
+    DestroyQuietly<TDACDatabaseConnection>();
+    DestroyQuietly<TFileLock>();
+    DestroyQuietly<TKIMORegistry>();
 }

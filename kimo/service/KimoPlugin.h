@@ -30,6 +30,8 @@ const TKimoEditorOpener& KimoEditorOpener();
 void SetKimoErrorsViewer(TKimoErrorsViewer viewer);
 const TKimoErrorsViewer& KimoErrorsViewer();
 
+class TDACDatabaseConnection;
+
 // --- start and stop -------------------------------------------------------------------
 // Builds the singletons in their fixed order and connects the database. False
 // with `failure` set when the user cancelled or another process holds the
@@ -37,15 +39,15 @@ const TKimoErrorsViewer& KimoErrorsViewer();
 // database that is too new or could not be upgraded). Every other failure raises,
 // leaving the singletons made so far for KimoDestroy.
 bool KimoCreate(const QString& decimalSeparator, QString& failure);
+// Connects the substances database at `path` through the plug-in's services,
+// with `upgrade` deciding on its version (and upgrading an older one). Left
+// unconnected when the version was refused; a failure to connect raises.
+void KimoConnectDatabase(TDACDatabaseConnection& connection, const QString& path, TfrmDBUpdate& upgrade,
+                         bool autoUpgrade);
 // Frees whatever exists, in reverse order; never raises.
 void KimoDestroy();
-bool KimoServerCreated();
 
 // The command line of an application object the plug-in makes for a host that
 // has none (it lives as long as the process, like the library itself).
 int& KimoApplicationArgc();
 char** KimoApplicationArgv();
-
-// Points the embedded engine at a lock folder of this user's own when the host
-// did not choose one (the system default is not writable for ordinary users).
-void KimoPrepareFirebirdLock();

@@ -22,9 +22,7 @@ QString Msg(const char* operation, const QString& text)
 // The separator is checked before anything else is built from it.
 QChar CheckedSeparator(const QString& separator)
 {
-    Check(separator.size() == 1,
-          Format(QStringLiteral("%s.%s : decimal separator must be exactly one charachter"),
-                 {TKIMOServer::ClassName(), "Create"}));
+    Check(separator.size() == 1, Msg("Create", QStringLiteral("decimal separator must be exactly one charachter")));
     return separator.at(0);
 }
 

@@ -6,12 +6,6 @@
 #include "SubstanceFamilies.h"
 #include "TDACDatabaseConnection.h"
 
-TVersionInfo::TVersionInfo()
-    : m_major(QString::number(KIMO_VERSION_MAJOR)), m_minor(QString::number(KIMO_VERSION_MINOR)),
-      m_release(QString::number(KIMO_VERSION_RELEASE)), m_build(QString::number(KIMO_VERSION_BUILD))
-{
-}
-
 QString TVersionInfo::VersionText()
 {
     return Format(QStringLiteral("%s %d.%d.%d.%d"), {KIMO_PRODUCT_TITLE, KIMO_VERSION_MAJOR, KIMO_VERSION_MINOR,

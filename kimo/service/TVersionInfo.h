@@ -2,6 +2,8 @@
 // The library's own version and release date, and the schema version of the
 // connected substances database. The version is compiled in, so it cannot be
 // missing.
+#include "KimoConstants.h"
+
 #include "Singleton.h"
 
 #include <QDate>
@@ -12,22 +14,19 @@ class TVersionInfo : public TSingleton<TVersionInfo> {
 
 public:
     static QString ClassName() { return QStringLiteral("TVersionInfo"); }
-    static bool IsCreated() { return SingletonExists(); }
 
     // Major, minor, release and build as decimal texts.
-    const QString& Major() const { return m_major; }
-    const QString& Minor() const { return m_minor; }
-    const QString& Release() const { return m_release; }
-    const QString& Build() const { return m_build; }
+    QString Major() const { return QString::number(KIMO_VERSION_MAJOR); }
+    QString Minor() const { return QString::number(KIMO_VERSION_MINOR); }
+    QString Release() const { return QString::number(KIMO_VERSION_RELEASE); }
+    QString Build() const { return QString::number(KIMO_VERSION_BUILD); }
     static QDate ReleaseDate() { return QDate(2012, 1, 9); }
 
     // "KIMO 1.0.3.2": what the export Version answers; needs no singleton.
     static QString VersionText();
 
 private:
-    TVersionInfo();
-
-    QString m_major, m_minor, m_release, m_build;
+    TVersionInfo() = default;
 };
 
 class TDBVersion : public TSingleton<TDBVersion> {
@@ -35,7 +34,6 @@ class TDBVersion : public TSingleton<TDBVersion> {
 
 public:
     static QString ClassName() { return QStringLiteral("TDBVersion"); }
-    static bool IsCreated() { return SingletonExists(); }
 
     // DBVERSION of SYSDBINFO (the null integer when it is null).
     qint32 Version() const;

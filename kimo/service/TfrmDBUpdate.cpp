@@ -5,6 +5,7 @@
 #include "DACErrors.h"
 #include "Format.h"
 #include "TDACDatabase.h"
+#include "TDACDatabaseClassItem.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ namespace {
 
 QString Msg(const char* operation, const QString& text)
 {
-    return Format(QStringLiteral("%s.%s : %s"), {"TfrmDBUpdate", operation, text});
+    return DacObjectMessage(QStringLiteral("TfrmDBUpdate"), QString::fromLatin1(operation), text);
 }
 
 QString NeedsUpdateText(qint32 version)
@@ -29,13 +30,13 @@ void TConsoleUpgradeLog::Add(const QString& line)
 }
 
 TfrmDBUpdate::TfrmDBUpdate(IUserInterface& ui, TUpgradeLogFactory logFactory, std::vector<TKimoUpgradeStep> steps)
-    : m_ui(ui), m_logFactory(std::move(logFactory)), m_steps(std::move(steps)), m_applicationTitle(KIMO_PRODUCT_TITLE)
+    : m_ui(ui), m_logFactory(std::move(logFactory)), m_steps(std::move(steps))
 {
 }
 
-QString TfrmDBUpdate::LogCaption() const
+QString TfrmDBUpdate::LogCaption()
 {
-    return Format(QStringLiteral("Database update log for %s..."), {m_applicationTitle});
+    return Format(QStringLiteral("Database update log for %s..."), {KIMO_PRODUCT_TITLE});
 }
 
 bool TfrmDBUpdate::CheckVersion(TDACDatabase& database, qint32 version, bool autoUpgrade)
@@ -76,7 +77,7 @@ bool TfrmDBUpdate::Upgrade(TDACDatabase& database, qint32 version)
     DAC_ASSERT(m_steps.size() >= std::size_t(KIMO_REQUIRED_DB_VERSION - 1),
                Msg("Upgrade", QStringLiteral("the upgrade steps are incomplete")));
     // Without a backup nothing is changed: MakeBackup raises and the upgrade never starts.
-    m_backupPath = database.MakeBackup(version);
+    const QString backupPath = database.MakeBackup(version);
 
     std::unique_ptr<IUpgradeLog> log = m_logFactory ? m_logFactory(LogCaption()) : nullptr;
     if (!log)
@@ -95,7 +96,7 @@ bool TfrmDBUpdate::Upgrade(TDACDatabase& database, qint32 version)
                 "Upgrade", Format(QStringLiteral("the database upgrade to version %d (%s) failed; the database is "
                                                  "left at version %d. The database as it was before the upgrade "
                                                  "is kept in %s"),
-                                  {step + 1, current.name, step, m_backupPath})));
+                                  {step + 1, current.name, step, backupPath})));
         addLine(Format(QStringLiteral("Finished database upgrade to version %d"), {step + 1}));
     }
 

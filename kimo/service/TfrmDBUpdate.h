@@ -39,16 +39,11 @@ public:
     TfrmDBUpdate(IUserInterface& ui, TUpgradeLogFactory logFactory,
                  std::vector<TKimoUpgradeStep> steps = KimoUpgradeSteps());
 
-    void SetApplicationTitle(const QString& title) { m_applicationTitle = title; }
-    const QString& ApplicationTitle() const { return m_applicationTitle; }
     // "Database update log for KIMO..."
-    QString LogCaption() const;
+    static QString LogCaption();
 
     // The database's OnCheckVersion: whether it may be used at this version.
     bool CheckVersion(TDACDatabase& database, qint32 version, bool autoUpgrade);
-
-    // The backup the last upgrade made (empty when none was made).
-    const QString& BackupPath() const { return m_backupPath; }
 
 private:
     bool Upgrade(TDACDatabase& database, qint32 version);
@@ -56,6 +51,4 @@ private:
     IUserInterface& m_ui;
     TUpgradeLogFactory m_logFactory;
     std::vector<TKimoUpgradeStep> m_steps;
-    QString m_applicationTitle;
-    QString m_backupPath;
 };

@@ -1,6 +1,6 @@
 #include "KimoPluginFixture.h"
 
-#include "KimoInstall.h"
+#include "KimoPlugin.h"
 
 #include "CommonKIMOConstants.h"
 #include "RegistryStore.h"
@@ -11,8 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-QString KimoStoreKey() { return TRegistryStore::NormalizeKey(QStringLiteral("SOFTWARE\\") + KIMO_REGISTRY_KEY_NAME); }
-
 TPluginScratch::TPluginScratch()
 {
     QDir().mkpath(Path(QStringLiteral("template")));
@@ -20,6 +18,21 @@ TPluginScratch::TPluginScratch()
     // As an installer leaves it: read-only for everybody.
     QFile::setPermissions(TemplateCopy(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     InstallKimoRegistry(TemplateCopy(), QStringLiteral(KIMO_TEST_LIBRARY));
+}
+
+void TInProcessPluginTest::SetUp()
+{
+    SetKimoUserInterface(&ui);
+    SetKimoSleeper(&sleeper);
+}
+
+void TInProcessPluginTest::TearDown()
+{
+    KimoDestroy();
+    SetKimoUserInterface(nullptr);
+    SetKimoSleeper(nullptr);
+    SetKimoUpgradeLogFactory(nullptr);
+    EXPECT_TRUE(ui.AllConsumed());
 }
 
 void TPluginScratch::SetUserDatabase(const QString& path) const

@@ -2,15 +2,15 @@
 // Scratch folders for the plug-in: redirected registry scopes with the machine
 // values an installation writes, database copies, and direct access to a
 // database file while the plug-in does not hold it.
+#include "KimoInstall.h"
+
+#include "Sleeper.h"
 #include "TestSupport.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-// The plug-in's registry key in the store.
-QString KimoStoreKey();
 
 class TPluginScratch : public TScratch {
 public:
@@ -21,6 +21,20 @@ public:
     void SetTemplate(const QString& path) const;
     // A copy of the template at `name`, ready to be the user's database.
     QString UserDatabase(const QString& name = QStringLiteral("kimo_db.fdb")) const;
+};
+
+// The plug-in started inside the test process: its questions answered by the
+// script `ui`, its pauses skipped; whatever a test started is stopped again, and
+// every scripted answer must have been asked for.
+class TInProcessPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TPluginScratch scratch;
+    TTestUserInterface ui;
+    TNoSleeper sleeper;
+    QString failure;
 };
 
 // Statements and single values on a database file over a connection of its own,

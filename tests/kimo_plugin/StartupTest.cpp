@@ -18,30 +18,12 @@
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public TInProcessPluginTest {
 protected:
-    void SetUp() override
-    {
-        SetKimoUserInterface(&ui);
-        SetKimoSleeper(&sleeper);
-    }
-    void TearDown() override
-    {
-        KimoDestroy();
-        SetKimoUserInterface(nullptr);
-        SetKimoSleeper(nullptr);
-        EXPECT_TRUE(ui.AllConsumed());
-    }
-
     static std::optional<QString> UserDatabaseSetting()
     {
         return TRegistryStore(TRegistryScope::User).ReadString(KimoStoreKey(), KIMO_REGVALUE_DB);
     }
-
-    TPluginScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
-    QString failure;
 };
 
 TEST_F(StartupTest, FirstStartAsksWhereAndLaterStartsDoNot)

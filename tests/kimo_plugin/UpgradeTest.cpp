@@ -72,21 +72,12 @@ private:
     QTimer m_timer;
 };
 
-class UpgradeTest : public ::testing::Test {
+class UpgradeTest : public TInProcessPluginTest {
 protected:
     void SetUp() override
     {
-        SetKimoUserInterface(&ui);
-        SetKimoSleeper(&sleeper);
+        TInProcessPluginTest::SetUp();
         database = scratch.UserDatabase();
-    }
-    void TearDown() override
-    {
-        KimoDestroy();
-        SetKimoUserInterface(nullptr);
-        SetKimoSleeper(nullptr);
-        SetKimoUpgradeLogFactory(nullptr);
-        EXPECT_TRUE(ui.AllConsumed());
     }
 
     QStringList Backups() const { return FilesLike(scratch.Path(), QStringLiteral("kimo_db_Backup_v*.fdb")); }
@@ -95,27 +86,18 @@ protected:
     // upgrade's version handler; the message of the failure, or empty.
     QString ConnectWith(TfrmDBUpdate& upgrade, bool autoUpgrade)
     {
-        TDACDatabaseConnection::CreateSingleton();
-        TDACDatabase& db = Db();
-        db.SetUserInterface(&ui);
-        db.SetSleeper(&sleeper);
-        db.OnCheckVersion = [&upgrade](TDACDatabase& d, qint32 v, bool a) { return upgrade.CheckVersion(d, v, a); };
         QString message;
         try {
-            TDACDatabaseConnection::GetSingleton().Connect(DAC_DBTYPE_FIREBIRD, database, {}, {}, autoUpgrade);
+            KimoConnectDatabase(TDACDatabaseConnection::CreateSingleton(), database, upgrade, autoUpgrade);
         } catch (const EKaldaError& error) {
             message = error.Message();
         }
-        db.OnCheckVersion = nullptr;
+        EXPECT_FALSE(Db().OnCheckVersion) << "the version handler outlives the connection";
         return message;
     }
     static TDACDatabase& Db() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
 
-    TPluginScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
     QString database;
-    QString failure;
 };
 
 TEST_F(UpgradeTest, CurrentDatabaseOpensWithoutAWord)
