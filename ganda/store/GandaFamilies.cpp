@@ -3,9 +3,11 @@
 #include "DACErrors.h"
 #include "Format.h"
 #include "GandaDirectories.h"
+#include "Sleeper.h"
 #include "TDACSaver.h"
 #include "TDACTransactionScope.h"
 
+#include <functional>
 #include <vector>
 
 using P = ProjectsTable;
@@ -16,11 +18,8 @@ using Ap = ApplicationsTable;
 
 namespace {
 
-std::function<QDateTime()>& Clock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
+const TSystemClock kSystemClock;
+const IClock* g_clock = &kSystemClock;
 
 const QString kCaptionEmpty = QStringLiteral("Caption should not be empty");
 
@@ -147,12 +146,12 @@ typename ML::ItemType* CopyWithDetails(ML& list, const typename ML::ItemType::Va
 
 QDateTime GandaNow()
 {
-    QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();
+    QDateTime now = g_clock->Now();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;
 }
 
-void SetGandaClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+void SetGandaClock(const IClock* clock) { g_clock = clock ? clock : &kSystemClock; }
 
 qint32 CountRows(TDACDatabase& database, const QString& table, const QString& column, qint32 id)
 {

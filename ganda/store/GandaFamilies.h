@@ -10,15 +10,17 @@
 
 #include <QDateTime>
 
-#include <functional>
 #include <map>
 #include <memory>
 
+class IClock;
+
 // The current date and time to the second, as the store keeps it, so a saved
-// stamp reads back equal. Tests may set their own clock; an empty function
-// returns to the system clock.
+// stamp reads back equal.
 QDateTime GandaNow();
-void SetGandaClock(std::function<QDateTime()> clock);
+// The clock GandaNow reads (not owned; it must outlive its use); null returns to
+// the system clock.
+void SetGandaClock(const IClock* clock);
 
 // The number of rows of `table` whose integer `column` holds `id`.
 qint32 CountRows(TDACDatabase& database, const QString& table, const QString& column, qint32 id);

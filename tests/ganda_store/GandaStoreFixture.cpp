@@ -25,7 +25,13 @@ void GandaStoreTest::SetUp()
 void GandaStoreTest::TearDown()
 {
     Disconnect();
-    SetGandaClock({});
+    SetGandaClock(nullptr);
+}
+
+void GandaStoreTest::SetNow(const QDateTime& now)
+{
+    clock.Set(now);
+    SetGandaClock(&clock);
 }
 
 void GandaStoreTest::Install()

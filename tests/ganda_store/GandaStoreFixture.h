@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "GandaFamilies.h"
+#include "Sleeper.h"
 #include "TDACDatabase.h"
 
 #include <QStringList>
@@ -23,6 +24,8 @@ protected:
     // Settings, connection and saver, as the program makes them.
     void Connect();
     void Disconnect();
+    // The store's clock stands at `now` until the test ends or it is set again.
+    void SetNow(const QDateTime& now);
 
     TDACDatabase& Db() const;
     QString Scalar(const QString& sql) const;
@@ -37,6 +40,7 @@ protected:
 
     TScratch scratch;
     QStringList sqlLog;
+    TFixedClock clock{QDateTime()};
 };
 
 // A project with its assessments stored through the item classes.

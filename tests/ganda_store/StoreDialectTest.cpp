@@ -99,7 +99,7 @@ TEST_F(GandaStoreTest, DateTimesRoundTripToTheSecondWhateverTheLocale)
         std::snprintf(decimal, sizeof decimal, "%.1f", 1.5);
         ASSERT_STREQ(decimal, c.decimal);
         const QDateTime stamp(QDate(2011, 3, 1), QTime(14, 5, 9));
-        SetGandaClock([stamp] { return stamp.addMSecs(678); });
+        SetNow(stamp.addMSecs(678));
         const TStoredProject stored = StoreProject("P", 0);
         const QString row = QStringLiteral("PROJECTID=%1").arg(stored.projectId);
         EXPECT_EQ(Scalar("SELECT CAST(CREATIONDATE AS TEXT) FROM PROJECTS WHERE " + row), "2011/03/01 14:05:09")
