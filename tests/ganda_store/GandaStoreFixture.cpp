@@ -34,12 +34,13 @@ void GandaStoreTest::SetNow(const QDateTime& now)
     SetGandaClock(&clock);
 }
 
-void GandaStoreTest::Install()
+void GandaStoreTest::Install(const QString& kimoLibrary)
 {
     TGandaInstallation installation;
     installation.programDir = ProgramDir();
     installation.shippedData = DataDir();
     installation.dataPath = DataPath();
+    installation.kimoLibrary = kimoLibrary;
     InstallGanda(installation);
 }
 

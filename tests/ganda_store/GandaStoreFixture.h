@@ -14,13 +14,18 @@
 
 bool GandaStoreDriverAvailable();
 
+// How every failed connection's message begins.
+inline const QString kGandaConnectFailure = QStringLiteral(
+    "Could not connect to database.\rPlease verify the database settings in the .ini file.\r\r(ErrorMessage = ");
+
 class GandaStoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Installs without connecting (tests of the connection itself).
-    void Install();
+    // Installs without connecting (tests of the connection itself); a plug-in
+    // library path is registered when given.
+    void Install(const QString& kimoLibrary = {});
     // Settings, connection and saver, as the program makes them.
     void Connect();
     void Disconnect();
