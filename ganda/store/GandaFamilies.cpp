@@ -3,9 +3,11 @@
 #include "DACErrors.h"
 #include "Format.h"
 #include "GandaDirectories.h"
+#include "Sleeper.h"
 #include "TDACSaver.h"
 #include "TDACTransactionScope.h"
 
+#include <functional>
 #include <vector>
 
 using P = ProjectsTable;
@@ -16,18 +18,17 @@ using Ap = ApplicationsTable;
 
 namespace {
 
-std::function<QDateTime()>& Clock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
+const TSystemClock kSystemClock;
+const IClock* g_clock = &kSystemClock;
 
-const QString kCaptionEmpty = QStringLiteral("Caption should not be empty");
-
-void CheckCaption(const QString& caption)
+// The number of stored rows of table T whose integer `column` holds `id`.
+template <class T>
+qint32 CountRows(TDACDatabase& database, int column, qint32 id)
 {
-    if (caption.trimmed().isEmpty())
-        throw EDACStateValueError(kCaptionEmpty);
+    return database
+        .SingleValueFetch(QStringLiteral("COUNT(*)"), TrsdT<T>::Instance().TableName(),
+                          Format(QStringLiteral("%s=%d"), {TrsdT<T>::Name(column), id}))
+        .toInt();
 }
 
 // Whether the item or the list it belongs to is read-only.
@@ -83,20 +84,13 @@ std::vector<int> AllColumnsButKey()
     return columns;
 }
 
-void DropFromList(TDACDatabaseClass& list, const TDACDatabaseClassItem* item)
-{
-    for (int i = list.Count() - 1; i >= 0; --i)
-        if (list.ItemAt(i) == item) {
-            list.DropItem(i);
-            return;
-        }
-}
-
-void MakeCurrent(TDACDatabaseClass& list, const TDACDatabaseClassItem* item)
+// The place of `item` in `list`, -1 when it is not there.
+int IndexOf(const TDACDatabaseClass& list, const TDACDatabaseClassItem* item)
 {
     for (int i = 0; i < list.Count(); ++i)
         if (list.ItemAt(i) == item)
-            list.SetObjectListIndex(i);
+            return i;
+    return -1;
 }
 
 // Stores a new master and every item of its detail list in one transaction.
@@ -136,10 +130,11 @@ typename ML::ItemType* CopyWithDetails(ML& list, const typename ML::ItemType::Va
             sourceDetails.ItemAt(i)->Copy(copies)->setValue(linkColumn, copyId);
         SaveWithDetails(list.Database(), *copy, copies);
     } catch (...) {
-        DropFromList(list, copy);
+        if (const int i = IndexOf(list, copy); i >= 0)
+            list.DropItem(i);
         throw;
     }
-    MakeCurrent(list, copy);
+    list.SetObjectListIndex(IndexOf(list, copy));
     return copy;
 }
 
@@ -147,22 +142,16 @@ typename ML::ItemType* CopyWithDetails(ML& list, const typename ML::ItemType::Va
 
 QDateTime GandaNow()
 {
-    QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();
+    QDateTime now = g_clock->Now();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;
 }
 
-void SetGandaClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
-
-qint32 CountRows(TDACDatabase& database, const QString& table, const QString& column, qint32 id)
-{
-    return database.SingleValueFetch(QStringLiteral("COUNT(*)"), table, Format(QStringLiteral("%s=%d"), {column, id}))
-        .toInt();
-}
+void SetGandaClock(const IClock* clock) { g_clock = clock ? clock : &kSystemClock; }
 
 // --- PROJECTS ------------------------------------------------------------------------------
 
-TdciProjects::TdciProjects(TDACDatabaseClass* owner) : TdciT(owner) {}
+TdciProjects::TdciProjects(TDACDatabaseClass* owner) : TGandaItem(owner) {}
 
 TdciProjects::~TdciProjects() = default;
 
@@ -180,24 +169,6 @@ TdciProjects::Values TdciProjects::NewValues()
     return values;
 }
 
-bool TdciProjects::IsLocked() const
-{
-    TDACDatabaseClassItem::IsLocked();
-    return get<P::Locked>();
-}
-
-void TdciProjects::CheckSave()
-{
-    TDACDatabaseClassItem::CheckSave();
-    CheckCaption(get<P::Caption>());
-}
-
-void TdciProjects::UpdateModificationDate()
-{
-    if (ItemState() == isEdited || ItemState() == isInserted)
-        set<P::ModificationDate>(GandaNow());
-}
-
 TdcAssessments& TdciProjects::GetAssessments()
 {
     TdcAssessments& list = DetailList(m_assessments, *this, A::ProjectId, get<P::ProjectId>());
@@ -207,8 +178,7 @@ TdcAssessments& TdciProjects::GetAssessments()
 
 qint32 TdciProjects::AssessmentCount() const
 {
-    return CountRows(Database(), TrsdAssessments::Instance().TableName(), TrsdAssessments::Name(A::ProjectId),
-                     get<P::ProjectId>());
+    return CountRows<A>(Database(), A::ProjectId, get<P::ProjectId>());
 }
 
 TdciProjects* TdciProjects::Copy(const QString& caption)
@@ -259,19 +229,12 @@ TdciAssessments::Values TdciAssessments::NewValues()
 
 void TdciAssessments::CheckSave()
 {
-    TDACDatabaseClassItem::CheckSave();
-    CheckCaption(get<A::Caption>());
+    TGandaItem::CheckSave();
     const qint32 scenario = get<A::ScenarioId>();
     if (scenario == 0 || IsNullInteger(scenario))
         throw EDACStateValueError(QStringLiteral("Select a Scenario"));
     if (get<A::SubstanceGuid>().trimmed().isEmpty())
         throw EDACStateValueError(QStringLiteral("Select a Substance"));
-}
-
-void TdciAssessments::UpdateModificationDate()
-{
-    if (ItemState() == isEdited || ItemState() == isInserted)
-        set<A::ModificationDate>(GandaNow());
 }
 
 bool TdciAssessments::InputsChanged() const
@@ -309,7 +272,7 @@ TdcAssessments& TdciScenarios::GetAssessments()
 
 // --- APPLICATIONSCHEMES ----------------------------------------------------------------------
 
-TdciApplicationSchemes::TdciApplicationSchemes(TDACDatabaseClass* owner) : TdciT(owner) {}
+TdciApplicationSchemes::TdciApplicationSchemes(TDACDatabaseClass* owner) : TGandaItem(owner) {}
 
 TdciApplicationSchemes::~TdciApplicationSchemes() = default;
 
@@ -320,18 +283,6 @@ TdciApplicationSchemes::Values TdciApplicationSchemes::NewValues()
     values[AS::Description] = QString();
     values[AS::Locked] = false;
     return values;
-}
-
-bool TdciApplicationSchemes::IsLocked() const
-{
-    TDACDatabaseClassItem::IsLocked();
-    return get<AS::Locked>();
-}
-
-void TdciApplicationSchemes::CheckSave()
-{
-    TDACDatabaseClassItem::CheckSave();
-    CheckCaption(get<AS::Caption>());
 }
 
 void TdciApplicationSchemes::CheckDelete() const
@@ -365,14 +316,12 @@ TdcAssessments& TdciApplicationSchemes::GetAssessments()
 
 qint32 TdciApplicationSchemes::ApplicationCount() const
 {
-    return CountRows(Database(), TrsdApplications::Instance().TableName(),
-                     TrsdApplications::Name(Ap::ApplicationSchemeId), get<AS::ApplicationSchemeId>());
+    return CountRows<Ap>(Database(), Ap::ApplicationSchemeId, get<AS::ApplicationSchemeId>());
 }
 
 qint32 TdciApplicationSchemes::AssessmentCount() const
 {
-    return CountRows(Database(), TrsdAssessments::Instance().TableName(),
-                     TrsdAssessments::Name(A::ApplicationSchemeId), get<AS::ApplicationSchemeId>());
+    return CountRows<A>(Database(), A::ApplicationSchemeId, get<AS::ApplicationSchemeId>());
 }
 
 TdciApplicationSchemes* TdciApplicationSchemes::Copy()

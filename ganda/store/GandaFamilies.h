@@ -5,23 +5,23 @@
 // items, save checks, read-only items, copies and refused deletions) live here.
 #include "GandaTables.h"
 
+#include "DACErrors.h"
 #include "TDACDatabaseClass.h"
 #include "TDACDatabaseClassItem.h"
 
 #include <QDateTime>
 
-#include <functional>
 #include <map>
 #include <memory>
 
-// The current date and time to the second, as the store keeps it, so a saved
-// stamp reads back equal. Tests may set their own clock; an empty function
-// returns to the system clock.
-QDateTime GandaNow();
-void SetGandaClock(std::function<QDateTime()> clock);
+class IClock;
 
-// The number of rows of `table` whose integer `column` holds `id`.
-qint32 CountRows(TDACDatabase& database, const QString& table, const QString& column, qint32 id);
+// The current date and time to the second, as the store keeps it, so a saved
+// stamp reads back equal.
+QDateTime GandaNow();
+// The clock GandaNow reads (not owned; it must outlive its use); null returns to
+// the system clock.
+void SetGandaClock(const IClock* clock);
 
 // A list of one of the store's tables. Unlike FilterAdd, which serves one read,
 // its column filters hold for every Open; rows come in key order.
@@ -43,6 +43,40 @@ private:
     std::map<int, qint32> m_filters;
 };
 
+// The rules the store's editable items share, each following a column of their
+// table: the CAPTION must not be blank, a set LOCKED flag (where the table has
+// one) makes the row read-only, and MODIFICATIONDATE (where there is one) is
+// stamped by UpdateModificationDate.
+template <class T>
+class TGandaItem : public TdciT<T> {
+public:
+    using TdciT<T>::TdciT;
+
+    bool IsLocked() const override
+    {
+        const bool locked = TdciT<T>::IsLocked();
+        if constexpr (requires { T::Locked; })
+            return this->template get<T::Locked>();
+        return locked;
+    }
+
+    // "Caption should not be empty".
+    void CheckSave() override
+    {
+        TdciT<T>::CheckSave();
+        if (this->template get<T::Caption>().trimmed().isEmpty())
+            throw EDACStateValueError(QStringLiteral("Caption should not be empty"));
+    }
+
+    // MODIFICATIONDATE := now, for a new or changed item only.
+    void UpdateModificationDate()
+        requires requires { T::ModificationDate; }
+    {
+        if (this->ItemState() == isEdited || this->ItemState() == isInserted)
+            this->template set<T::ModificationDate>(GandaNow());
+    }
+};
+
 class TdcAssessments;
 class TdcApplications;
 
@@ -50,17 +84,11 @@ class TdcApplications;
 using TrsdProjects = TrsdT<ProjectsTable>;
 using TrsProjects = TrsT<ProjectsTable>;
 
-class TdciProjects : public TdciT<ProjectsTable> {
+// A locked project and its assessments are read-only.
+class TdciProjects : public TGandaItem<ProjectsTable> {
 public:
     explicit TdciProjects(TDACDatabaseClass* owner);
     ~TdciProjects() override;
-
-    // A locked project and its assessments are read-only.
-    bool IsLocked() const override;
-    // "Caption should not be empty".
-    void CheckSave() override;
-    // MODIFICATIONDATE := now, for a new or changed project only.
-    void UpdateModificationDate();
 
     // The project's assessments, made on first use and kept; read-only whenever
     // the project or its list is.
@@ -98,14 +126,12 @@ using TrsAssessments = TrsT<AssessmentsTable>;
 // The substance GUID of a new assessment before a substance is chosen.
 inline const QString GANDA_NO_SUBSTANCE_GUID = QStringLiteral("99");
 
-class TdciAssessments : public TdciT<AssessmentsTable> {
+class TdciAssessments : public TGandaItem<AssessmentsTable> {
 public:
-    using TdciT::TdciT;
+    using TGandaItem::TGandaItem;
 
     // "Caption should not be empty", "Select a Scenario", "Select a Substance".
     void CheckSave() override;
-    // MODIFICATIONDATE := now, for a new or changed assessment only.
-    void UpdateModificationDate();
     // Whether what a calculation depends on changed since the last read or save:
     // scenario, substance, application scheme or the substance's checksum.
     bool InputsChanged() const;
@@ -158,15 +184,12 @@ class TdcScenarios : public TGandaList<ScenariosTable, TdciScenarios> {};
 using TrsdApplicationSchemes = TrsdT<ApplicationSchemesTable>;
 using TrsApplicationSchemes = TrsT<ApplicationSchemesTable>;
 
-class TdciApplicationSchemes : public TdciT<ApplicationSchemesTable> {
+// A locked (predefined) scheme and its applications are read-only.
+class TdciApplicationSchemes : public TGandaItem<ApplicationSchemesTable> {
 public:
     explicit TdciApplicationSchemes(TDACDatabaseClass* owner);
     ~TdciApplicationSchemes() override;
 
-    // A locked (predefined) scheme and its applications are read-only.
-    bool IsLocked() const override;
-    // "Caption should not be empty".
-    void CheckSave() override;
     // The general refusals, then: a scheme that an assessment uses is kept.
     void CheckDelete() const override;
     // Only the caption and the description are ever written; the lock is not.

@@ -6,6 +6,8 @@
 #include "Format.h"
 #include "IniFile.h"
 #include "RegistryStore.h"
+#include "TApplicationSettings.h"
+#include "TDatabaseConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +75,11 @@ void WriteSettings(const QString& target)
     if (QFileInfo::exists(target))
         return;
     TIniFile settings;
-    const QString section = QStringLiteral("Database");
-    settings.SetValue(section, QStringLiteral("DatabaseName"), QString::fromLatin1(kGandaDataSourceName));
-    settings.SetValue(section, QStringLiteral("UserName"), QString());
-    settings.SetValue(section, QStringLiteral("Password"), QString());
+    const QString section = QString::fromLatin1(kGandaSettingsSection);
+    settings.SetValue(section, QString::fromLatin1(kGandaSettingsDatabaseName),
+                      QString::fromLatin1(kGandaDataSourceName));
+    settings.SetValue(section, QString::fromLatin1(kGandaSettingsUserName), QString());
+    settings.SetValue(section, QString::fromLatin1(kGandaSettingsPassword), QString());
     WriteTextFile(target, settings.ToText());
 }
 
@@ -86,10 +89,11 @@ QString GandaRegistryKey() { return QStringLiteral("SOFTWARE/GANDA/VERSION_2_KD"
 
 QString InstallGanda(const TGandaInstallation& installation)
 {
-    const QString programDir = Absolute(installation.programDir);
-    const QString dataPath = Absolute(installation.dataPath);
+    // An empty data path would silently become the current folder.
     if (installation.dataPath.trimmed().isEmpty())
         throw EInOutError(QStringLiteral("No data path given for the installation."));
+    const QString programDir = Absolute(installation.programDir);
+    const QString dataPath = Absolute(installation.dataPath);
     const QString shippedStore = ShippedFile(installation.shippedData, kGandaStoreTemplateName);
     const QString shippedSources = ShippedFile(installation.shippedData, kGandaDataSourceTemplateName);
 
@@ -97,8 +101,10 @@ QString InstallGanda(const TGandaInstallation& installation)
     MakeFolder(dataPath);
     const QString store = QDir(dataPath).filePath(QString::fromLatin1(kGandaStoreFileName));
     PlaceStore(shippedStore, store);
-    WriteDataSource(shippedSources, QDir(programDir).filePath(QStringLiteral("odbc.ini")), store);
-    WriteSettings(QDir(programDir).filePath(QStringLiteral("Ganda.ini")));
+    // The data source goes where the connection looks for it: next to the settings.
+    const QString settings = QDir(programDir).filePath(QStringLiteral("Ganda.ini"));
+    WriteDataSource(shippedSources, TDatabaseConnection::DataSourceFile(settings), store);
+    WriteSettings(settings);
 
     TRegistryStore machine(TRegistryScope::Machine);
     machine.WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);

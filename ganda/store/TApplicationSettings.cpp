@@ -9,13 +9,13 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Database");
-
-QString Required(const TIniFile& ini, const QString& key)
+QString Required(const TIniFile& ini, const char* key)
 {
-    const auto value = ini.Value(kSection, key);
+    const QString section = QString::fromLatin1(kGandaSettingsSection);
+    const QString name = QString::fromLatin1(key);
+    const auto value = ini.Value(section, name);
     if (!value)
-        throw EAssertion(Format(QStringLiteral("Ini file variable %s in section %s not found"), {key, kSection}));
+        throw EAssertion(Format(QStringLiteral("Ini file variable %s in section %s not found"), {name, section}));
     return *value;
 }
 
@@ -35,7 +35,7 @@ TApplicationSettings::TApplicationSettings(const QString& fileName)
     if (!QFileInfo(m_fileName).isFile())
         throw EInOutError(Format(QStringLiteral("File \"%s\" not found"), {m_fileName}));
     const TIniFile ini = TIniFile::Load(m_fileName);
-    m_databaseName = Required(ini, QStringLiteral("DatabaseName"));
-    m_userName = Required(ini, QStringLiteral("UserName"));
-    m_password = Required(ini, QStringLiteral("Password"));
+    m_databaseName = Required(ini, kGandaSettingsDatabaseName);
+    m_userName = Required(ini, kGandaSettingsUserName);
+    m_password = Required(ini, kGandaSettingsPassword);
 }

@@ -7,6 +7,12 @@
 
 #include <QString>
 
+// The section of the settings file and its keys.
+inline constexpr char kGandaSettingsSection[] = "Database";
+inline constexpr char kGandaSettingsDatabaseName[] = "DatabaseName";
+inline constexpr char kGandaSettingsUserName[] = "UserName";
+inline constexpr char kGandaSettingsPassword[] = "Password";
+
 class TApplicationSettings : public TSingleton<TApplicationSettings> {
     friend class TSingleton<TApplicationSettings>;
 

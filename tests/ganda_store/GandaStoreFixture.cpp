@@ -25,15 +25,22 @@ void GandaStoreTest::SetUp()
 void GandaStoreTest::TearDown()
 {
     Disconnect();
-    SetGandaClock({});
+    SetGandaClock(nullptr);
 }
 
-void GandaStoreTest::Install()
+void GandaStoreTest::SetNow(const QDateTime& now)
+{
+    clock.Set(now);
+    SetGandaClock(&clock);
+}
+
+void GandaStoreTest::Install(const QString& kimoLibrary)
 {
     TGandaInstallation installation;
     installation.programDir = ProgramDir();
     installation.shippedData = DataDir();
     installation.dataPath = DataPath();
+    installation.kimoLibrary = kimoLibrary;
     InstallGanda(installation);
 }
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "GandaFamilies.h"
+#include "Sleeper.h"
 #include "TDACDatabase.h"
 
 #include <QStringList>
@@ -13,16 +14,23 @@
 
 bool GandaStoreDriverAvailable();
 
+// How every failed connection's message begins.
+inline const QString kGandaConnectFailure = QStringLiteral(
+    "Could not connect to database.\rPlease verify the database settings in the .ini file.\r\r(ErrorMessage = ");
+
 class GandaStoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Installs without connecting (tests of the connection itself).
-    void Install();
+    // Installs without connecting (tests of the connection itself); a plug-in
+    // library path is registered when given.
+    void Install(const QString& kimoLibrary = {});
     // Settings, connection and saver, as the program makes them.
     void Connect();
     void Disconnect();
+    // The store's clock stands at `now` until the test ends or it is set again.
+    void SetNow(const QDateTime& now);
 
     TDACDatabase& Db() const;
     QString Scalar(const QString& sql) const;
@@ -37,6 +45,7 @@ protected:
 
     TScratch scratch;
     QStringList sqlLog;
+    TFixedClock clock{QDateTime()};
 };
 
 // A project with its assessments stored through the item classes.

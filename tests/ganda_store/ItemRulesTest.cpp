@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         GandaStoreTest::SetUp();
-        SetGandaClock([] { return kNow; });
+        SetNow(kNow);
     }
 
     // A user scheme (unlocked) with two applications, stored through SQL.
@@ -470,9 +470,9 @@ TEST_F(GandaItemRulesTest, InputsChangedFollowsWhatACalculationDependsOn)
 
 TEST_F(GandaItemRulesTest, TheModificationDateMovesOnlyForNewOrChangedItems)
 {
-    SetGandaClock([] { return QDateTime(QDate(2020, 1, 1), QTime(8, 0)); });
+    SetNow(QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
     StoreProject("Rice", 1);
-    SetGandaClock([] { return kNow; });
+    SetNow(kNow);
     TdcProjects projects;
     projects.Open();
     TdciProjects* project = projects.Item();

@@ -119,9 +119,7 @@ TEST_F(GandaStoreTest, AnUnknownDataSourceIsAConnectionFailure)
     TApplicationSettings::CreateSingleton(SettingsFile());
     const QString message =
         MessageOf<DacError>([&] { TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton()); });
-    EXPECT_TRUE(message.startsWith("Could not connect to database.\rPlease verify the database settings in the .ini "
-                                   "file.\r\r(ErrorMessage = "))
-        << message;
+    EXPECT_TRUE(message.startsWith(kGandaConnectFailure)) << message;
     // The account never shows up in a message.
     EXPECT_FALSE(message.contains("secret-word")) << message;
     EXPECT_FALSE(message.contains("someone")) << message;

@@ -75,12 +75,7 @@ TEST_F(GandaStoreTest, TheInstallationLeavesWhatTheProgramLooksFor)
     // A second installation keeps the user's store and settings and names the plug-in.
     Db().ExecSQL("INSERT INTO PROJECTS (PROJECTID, CAPTION) VALUES (5, 'Mine')");
     Disconnect();
-    TGandaInstallation again;
-    again.programDir = ProgramDir();
-    again.shippedData = DataDir();
-    again.dataPath = DataPath();
-    again.kimoLibrary = scratch.Path("program/KIMO_DLL.so");
-    InstallGanda(again);
+    Install(scratch.Path("program/KIMO_DLL.so"));
     EXPECT_EQ(machine.ReadString("SOFTWARE\\Orvalis\\KIMO", "kimo_dll").value_or("<none>"),
               scratch.Path("program/KIMO_DLL.so"));
     Connect();

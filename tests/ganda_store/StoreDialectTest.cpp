@@ -23,9 +23,6 @@ using A = AssessmentsTable;
 
 namespace {
 
-const QString kConnectFailure = QStringLiteral(
-    "Could not connect to database.\rPlease verify the database settings in the .ini file.\r\r(ErrorMessage = ");
-
 // Switches the whole process (C library and Qt) to a user's locale for the length
 // of a block. The locale is compiled into `folder` from the system's locale
 // sources, so no system-wide locale needs to be generated.
@@ -99,7 +96,7 @@ TEST_F(GandaStoreTest, DateTimesRoundTripToTheSecondWhateverTheLocale)
         std::snprintf(decimal, sizeof decimal, "%.1f", 1.5);
         ASSERT_STREQ(decimal, c.decimal);
         const QDateTime stamp(QDate(2011, 3, 1), QTime(14, 5, 9));
-        SetGandaClock([stamp] { return stamp.addMSecs(678); });
+        SetNow(stamp.addMSecs(678));
         const TStoredProject stored = StoreProject("P", 0);
         const QString row = QStringLiteral("PROJECTID=%1").arg(stored.projectId);
         EXPECT_EQ(Scalar("SELECT CAST(CREATIONDATE AS TEXT) FROM PROJECTS WHERE " + row), "2011/03/01 14:05:09")
@@ -203,7 +200,7 @@ TEST_F(GandaStoreTest, AMissingDatabaseFileIsRefusedAtOpenAndNotCreated)
     ui.ExpectAny(TAnswer::OK);
     const QString message = MessageOf<DacError>(
         [&] { TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton(), &ui); });
-    EXPECT_TRUE(message.startsWith(kConnectFailure)) << message;
+    EXPECT_TRUE(message.startsWith(kGandaConnectFailure)) << message;
     EXPECT_TRUE(message.endsWith(", ErrorClass = EDatabaseError)")) << message;
     // The program shows the error before it ends.
     EXPECT_EQ(ui.Transcript(), QStringList{"Error: " + message});
@@ -225,7 +222,7 @@ TEST_F(GandaStoreTest, AFileThatIsNoDatabaseIsRefusedAndLeftAsItWas)
     TApplicationSettings::CreateSingleton(SettingsFile());
     const QString message =
         MessageOf<DacError>([&] { TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton()); });
-    EXPECT_EQ(message, kConnectFailure + "[SQLite]file is not a database (26), ErrorClass = EDatabaseError)") << message;
+    EXPECT_EQ(message, kGandaConnectFailure + "[SQLite]file is not a database (26), ErrorClass = EDatabaseError)") << message;
     QFile file(StoreFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), foreign);
