@@ -81,22 +81,27 @@ QString AskForLibraryFile(IUserInterface& ui)
                            QStringLiteral("Shared libraries (*.so);;All files (*)"));
 }
 
+// Makes the registry object when there is none yet; true when it did.
+bool EnsureRegistry()
+{
+    if (TKIMORegistry::IsCreated())
+        return false;
+    TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
+    return true;
+}
+
 // Version runs before anything else of the client and leaves the registry object
 // as it found it.
-class TRegistryScope {
+class TRegistryObjectScope {
 public:
-    TRegistryScope() : m_owned(!TKIMORegistry::IsCreated())
-    {
-        if (m_owned)
-            TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
-    }
-    ~TRegistryScope()
+    TRegistryObjectScope() : m_owned(EnsureRegistry()) {}
+    ~TRegistryObjectScope()
     {
         if (m_owned && TKIMORegistry::IsCreated())
             TKIMORegistry::DestroySingleton();
     }
-    TRegistryScope(const TRegistryScope&) = delete;
-    TRegistryScope& operator=(const TRegistryScope&) = delete;
+    TRegistryObjectScope(const TRegistryObjectScope&) = delete;
+    TRegistryObjectScope& operator=(const TRegistryObjectScope&) = delete;
 
 private:
     bool m_owned;
@@ -172,8 +177,7 @@ bool TKIMOInterface::IsCreated() { return s_instance != nullptr; }
 
 void TKIMOInterface::Start(const QString& decimalSeparator, IUserInterface& ui)
 {
-    if (!TKIMORegistry::IsCreated())
-        TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
+    EnsureRegistry();
     const QString path = LocatedPath(ui, "Create");
     m_library = std::make_unique<TKIMOLibrary>(path, ClassName(), kCreate);
     m_library->BindAll();
@@ -212,7 +216,7 @@ QString TKIMOInterface::LocateLibraryPath(IUserInterface& ui)
 
 QString TKIMOInterface::Version(IUserInterface& ui)
 {
-    TRegistryScope registry;
+    TRegistryObjectScope registry;
     TKIMOLibrary library(LocatedPath(ui, "Version"), ClassName(), QStringLiteral("Version"));
     library.Bind(TKIMOExport::Version);
     const auto version = library.Entry<kimo_str_fn>(TKIMOExport::Version);
