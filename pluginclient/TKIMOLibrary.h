@@ -31,7 +31,7 @@ enum class TKIMOExport {
     BoolTrue,
     BoolFalse,
 };
-inline constexpr std::size_t kKIMOExportCount = 19;
+inline constexpr std::size_t kKIMOExportCount = std::size_t(TKIMOExport::BoolFalse) + 1;
 
 const char* KIMOExportName(TKIMOExport which);
 
