@@ -163,11 +163,10 @@ TKIMOInterface::TKIMOInterface() = default;
 
 TKIMOInterface::~TKIMOInterface()
 {
-    if (m_library) {
-        if (m_createCalled && m_library->IsBound(TKIMOExport::Destroy))
-            m_library->Entry<kimo_Destroy_fn>(TKIMOExport::Destroy)();
-        m_library.reset();
-    }
+    // Create is called only after every export was bound, Destroy included.
+    if (m_createCalled)
+        m_library->Entry<kimo_Destroy_fn>(TKIMOExport::Destroy)();
+    m_library.reset();
     if (TKIMORegistry::IsCreated())
         TKIMORegistry::DestroySingleton();
 }

@@ -52,7 +52,6 @@ public:
     // A missing export raises "%s.%s : Failure locating the addres of procedure / function %s".
     void Bind(TKIMOExport which);
     void BindAll();
-    bool IsBound(TKIMOExport which) const { return m_entries[std::size_t(which)] != nullptr; }
 
     template <class F>
     F Entry(TKIMOExport which) const
