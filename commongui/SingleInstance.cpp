@@ -1,8 +1,10 @@
 #include "SingleInstance.h"
 
+#include "Errors.h"
+#include "FileHelpers.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,15 +26,20 @@ constexpr int kSilentPeerMs = 2000;
 // A live window answers a local connect at once; a dead socket refuses at once.
 constexpr int kProbeMs = 200;
 
-// The runtime folder is private to the user (Qt creates or checks it with mode
-// 0700, also for its /tmp fall-back), so no other user can reach the socket.
-QString RuntimeFolder()
+// The runtime folder is private to the user: Qt creates or checks it with mode
+// 0700, also its own fall-back under the temporary folder. When Qt refuses both
+// (another user took the fall-back's name), the suite's private temporary folder
+// stands in; empty when that cannot be had either.
+QString PrivateRuntimeFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    return folder;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty())
+        return folder;
+    try {
+        return PrivateTempDir();
+    } catch (const EInOutError&) {
+        return {};
+    }
 }
 
 bool PeerIsThisUser(const QLocalSocket& socket)
@@ -54,15 +61,21 @@ void Drop(QLocalSocket* socket)
 
 QString SingleInstanceSocketPath(const QString& title)
 {
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return {};
     // Titles may hold any character and be long; socket paths may not.
     const QByteArray digest = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return RuntimeFolder() + QStringLiteral("/kv-instance-") + QString::fromLatin1(digest.left(16));
+    return folder + QStringLiteral("/kv-instance-") + QString::fromLatin1(digest.left(16));
 }
 
 bool ActivateRunningInstance(const QString& title, int connectTimeoutMs, int answerTimeoutMs)
 {
+    const QString path = SingleInstanceSocketPath(title);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(SingleInstanceSocketPath(title));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
     socket.write(kActivate);
@@ -91,6 +104,8 @@ bool TSingleInstanceServer::Listen(const QString& title)
         return true;
     Close();
     const QString path = SingleInstanceSocketPath(title);
+    if (path.isEmpty())
+        return false;
     {
         QLocalSocket probe;
         probe.connectToServer(path);

@@ -14,7 +14,8 @@ class QLocalServer;
 class QLocalSocket;
 class QWidget;
 
-// Full path of the socket for windows titled `title`.
+// Full path of the socket for windows titled `title`; empty when this user has no
+// private folder to keep it in (then no window is found and none listens).
 QString SingleInstanceSocketPath(const QString& title);
 
 // Asks the window titled `title` to come to the front. True when such a window was

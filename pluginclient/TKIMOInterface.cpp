@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -27,8 +28,6 @@ constexpr std::int32_t kListSize = 3901;
 constexpr std::int32_t kInfoListSize = 1501;
 constexpr std::int32_t kShortTextSize = 100;
 constexpr std::int32_t kBooleanTextSize = 10;
-
-const QString kCreate = QStringLiteral("Create");
 
 QString Message(const char* pattern, const char* operation, std::vector<FormatArg> more = {})
 {
@@ -81,22 +80,27 @@ QString AskForLibraryFile(IUserInterface& ui)
                            QStringLiteral("Shared libraries (*.so);;All files (*)"));
 }
 
+// Makes the registry object when there is none yet; true when it did.
+bool EnsureRegistry()
+{
+    if (TKIMORegistry::IsCreated())
+        return false;
+    TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
+    return true;
+}
+
 // Version runs before anything else of the client and leaves the registry object
 // as it found it.
-class TRegistryScope {
+class TRegistryObjectScope {
 public:
-    TRegistryScope() : m_owned(!TKIMORegistry::IsCreated())
-    {
-        if (m_owned)
-            TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
-    }
-    ~TRegistryScope()
+    TRegistryObjectScope() : m_owned(EnsureRegistry()) {}
+    ~TRegistryObjectScope()
     {
         if (m_owned && TKIMORegistry::IsCreated())
             TKIMORegistry::DestroySingleton();
     }
-    TRegistryScope(const TRegistryScope&) = delete;
-    TRegistryScope& operator=(const TRegistryScope&) = delete;
+    TRegistryObjectScope(const TRegistryObjectScope&) = delete;
+    TRegistryObjectScope& operator=(const TRegistryObjectScope&) = delete;
 
 private:
     bool m_owned;
@@ -111,6 +115,35 @@ QString LocatedPath(IUserInterface& ui, const char* operation)
 }
 
 bool AsBool(kimo_bool value) { return value != 0; }
+
+kimo_bool KimoBool(bool value) { return value ? 1 : 0; }
+
+// A text export with its leading arguments bound: what is left are the buffer and
+// its size. Pointer arguments must outlive the call.
+template <class Fn, class... Args>
+TKIMOTextCall TextCall(Fn entry, Args... leading)
+{
+    return [=](char** buffer, std::int32_t* size) { return AsBool(entry(leading..., buffer, size)); };
+}
+
+EAssertion NotCreated(const char* operation)
+{
+    return EAssertion(Message("%s.%s : Error, object not created, use %s.CreateSingleton.", operation,
+                              {TKIMOInterface::ClassName()}));
+}
+
+// The plug-in's last error, raised when it says anything.
+void RaiseIfReported(const QString& lastError)
+{
+    if (!lastError.trimmed().isEmpty())
+        throw EKIMOException(QStringLiteral("EKIMOException: ") + lastError);
+}
+
+void CheckGuid(const char* operation, const QString& guid, const char* what)
+{
+    if (guid.trimmed().isEmpty())
+        throw EKaldaError(Message("%s.%s : Error, empty %s guid", operation, {what}));
+}
 
 TKIMOGuidList GuidList(const QString& text, bool withInfo, const std::function<TKIMOInfoList(const QString&)>& info)
 {
@@ -130,11 +163,10 @@ TKIMOInterface::TKIMOInterface() = default;
 
 TKIMOInterface::~TKIMOInterface()
 {
-    if (m_library) {
-        if (m_createCalled && m_library->IsBound(TKIMOExport::Destroy))
-            m_library->Entry<kimo_Destroy_fn>(TKIMOExport::Destroy)();
-        m_library.reset();
-    }
+    // Create is called only after every export was bound, Destroy included.
+    if (m_createCalled)
+        m_library->Entry<kimo_Destroy_fn>(TKIMOExport::Destroy)();
+    m_library.reset();
     if (TKIMORegistry::IsCreated())
         TKIMORegistry::DestroySingleton();
 }
@@ -154,8 +186,7 @@ TKIMOInterface& TKIMOInterface::CreateSingleton(const QString& decimalSeparator,
 void TKIMOInterface::DestroySingleton()
 {
     if (!s_instance)
-        throw EAssertion(Message("%s.%s : Error, object not created, use %s.CreateSingleton.", "DestroySingleton",
-                                 {ClassName()}));
+        throw NotCreated("DestroySingleton");
     std::unique_ptr<TKIMOInterface> doomed(s_instance);
     s_instance = nullptr;
 }
@@ -163,8 +194,7 @@ void TKIMOInterface::DestroySingleton()
 TKIMOInterface& TKIMOInterface::GetSingleton()
 {
     if (!s_instance)
-        throw EAssertion(Message("%s.%s : Error, object not created, use %s.CreateSingleton.", "GetSingleton",
-                                 {ClassName()}));
+        throw NotCreated("GetSingleton");
     return *s_instance;
 }
 
@@ -172,10 +202,9 @@ bool TKIMOInterface::IsCreated() { return s_instance != nullptr; }
 
 void TKIMOInterface::Start(const QString& decimalSeparator, IUserInterface& ui)
 {
-    if (!TKIMORegistry::IsCreated())
-        TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);
+    EnsureRegistry();
     const QString path = LocatedPath(ui, "Create");
-    m_library = std::make_unique<TKIMOLibrary>(path, ClassName(), kCreate);
+    m_library = std::make_unique<TKIMOLibrary>(path, ClassName(), QStringLiteral("Create"));
     m_library->BindAll();
     const QByteArray separator = decimalSeparator.toUtf8();
     TCurrentDirectoryScope libraryFolder(QFileInfo(path).absolutePath());
@@ -189,22 +218,21 @@ QString TKIMOInterface::LocateLibraryPath(IUserInterface& ui)
 {
     TKIMORegistry& registry = TKIMORegistry::GetSingleton();
     const QString& name = KIMO_REGVALUE_DLL;
-    const bool machineHas = registry.LocalMachineValueExists(name, false);
-    bool userHas = registry.CurrentUserValueExists(name, false);
-    const QString machinePath = machineHas ? registry.ReadLocalMachineString(name) : QString();
+    const std::optional<QString> machine = registry.LocalMachineValueExists(name, false)
+                                               ? std::optional(registry.ReadLocalMachineString(name))
+                                               : std::nullopt;
+    std::optional<QString> user = registry.CurrentUserValueExists(name, false)
+                                      ? std::optional(registry.ReadCurrentUserString(name))
+                                      : std::nullopt;
     // A valid machine-wide path wins over an old per-user one.
-    if (machineHas && IsLoadableLibraryPath(machinePath) && userHas) {
+    if (machine && user && IsLoadableLibraryPath(*machine)) {
         registry.DeleteCurrentUserValue(name);
-        userHas = false;
+        user.reset();
     }
-    QString path;
-    if (userHas)
-        path = registry.ReadCurrentUserString(name);
-    else if (machineHas)
-        path = machinePath;
-    if ((userHas || machineHas) && IsLoadableLibraryPath(path))
-        return path;
-    path = AskForLibraryFile(ui);
+    const std::optional<QString>& stored = user ? user : machine;
+    if (stored && IsLoadableLibraryPath(*stored))
+        return *stored;
+    const QString path = AskForLibraryFile(ui);
     // Also an empty answer: the next start asks again.
     registry.WriteCurrentUserString(name, path);
     return path;
@@ -212,12 +240,11 @@ QString TKIMOInterface::LocateLibraryPath(IUserInterface& ui)
 
 QString TKIMOInterface::Version(IUserInterface& ui)
 {
-    TRegistryScope registry;
+    TRegistryObjectScope registry;
     TKIMOLibrary library(LocatedPath(ui, "Version"), ClassName(), QStringLiteral("Version"));
     library.Bind(TKIMOExport::Version);
-    const auto version = library.Entry<kimo_str_fn>(TKIMOExport::Version);
     const QString text = FetchText(QStringLiteral("Version"), kShortTextSize,
-                                   [&](char** buffer, std::int32_t* size) { return AsBool(version(buffer, size)); });
+                                   TextCall(library.Entry<kimo_str_fn>(TKIMOExport::Version)));
     library.KeepLoaded();
     return text;
 }
@@ -229,11 +256,8 @@ QString TKIMOInterface::FetchText(const QString& operation, std::int32_t initial
     // of the plug-in (last error set, size untouched): retrying the latter would run
     // the operation twice and lose its message.
     auto raiseReported = [&] {
-        if (!lastError)
-            return;
-        const QString error = lastError();
-        if (!error.trimmed().isEmpty())
-            throw EKIMOException(QStringLiteral("EKIMOException: ") + error);
+        if (lastError)
+            RaiseIfReported(lastError());
     };
     std::vector<char> buffer(std::size_t(initialSize), '\0');
     char* data = buffer.data();
@@ -257,17 +281,11 @@ QString TKIMOInterface::FetchText(const QString& operation, std::int32_t initial
 
 QString TKIMOInterface::ReadLastError() const
 {
-    const auto getLastError = m_library->Entry<kimo_str_fn>(TKIMOExport::GetLastError);
     return FetchText(QStringLiteral("GetLastError"), kShortTextSize,
-                     [&](char** buffer, std::int32_t* size) { return AsBool(getLastError(buffer, size)); });
+                     TextCall(m_library->Entry<kimo_str_fn>(TKIMOExport::GetLastError)));
 }
 
-void TKIMOInterface::TestForException() const
-{
-    const QString error = ReadLastError();
-    if (!error.trimmed().isEmpty())
-        throw EKIMOException(QStringLiteral("EKIMOException: ") + error);
-}
+void TKIMOInterface::TestForException() const { RaiseIfReported(ReadLastError()); }
 
 QString TKIMOInterface::CallText(const char* operation, std::int32_t initialSize, const TKIMOTextCall& call) const
 {
@@ -277,54 +295,53 @@ QString TKIMOInterface::CallText(const char* operation, std::int32_t initialSize
     return text;
 }
 
-void TKIMOInterface::CheckGuid(const char* operation, const QString& guid, const char* what) const
-{
-    if (guid.trimmed().isEmpty())
-        throw EKaldaError(Message("%s.%s : Error, empty %s guid", operation, {what}));
-}
-
 void TKIMOInterface::OpenUI(const QString& substanceGuid, bool askBeforeClosing)
 {
     const QByteArray guid = substanceGuid.toUtf8();
-    m_library->Entry<kimo_OpenUI_fn>(TKIMOExport::OpenUI)(guid.constData(), askBeforeClosing ? 1 : 0);
+    m_library->Entry<kimo_OpenUI_fn>(TKIMOExport::OpenUI)(guid.constData(), KimoBool(askBeforeClosing));
     TestForException();
+}
+
+bool TKIMOInterface::FlagOfText(TKIMOExport which, const QString& text) const
+{
+    using TFlagOfText = kimo_bool (*)(const char*);
+    const QByteArray bytes = text.toUtf8();
+    const bool result = AsBool(m_library->Entry<TFlagOfText>(which)(bytes.constData()));
+    TestForException();
+    return result;
 }
 
 bool TKIMOInterface::SetModelVersions(const QString& modelVersions)
 {
-    const QByteArray text = modelVersions.toUtf8();
-    const bool result = AsBool(m_library->Entry<kimo_SetModelVersions_fn>(TKIMOExport::SetModelVersions)(text.constData()));
-    TestForException();
-    return result;
+    return FlagOfText(TKIMOExport::SetModelVersions, modelVersions);
 }
 
 TKIMOGuidList TKIMOInterface::GetSubstancesGUIDList(bool withInfo, bool requiredOnly)
 {
     const QString text = PlainText("GetSubstancesGUIDList", TKIMOExport::GetSubstancesGUIDList, kListSize);
-    return GuidList(text, withInfo, [&](const QString& guid) { return GetSubstanceInfoListByGUID(guid, requiredOnly); });
+    return GuidList(text, withInfo,
+                    [&](const QString& guid) { return GetSubstanceInfoListByGUID(guid, requiredOnly); });
 }
 
 TKIMOInfoList TKIMOInterface::GetSubstanceInfoListByGUID(const QString& substanceGuid, bool requiredOnly)
 {
     CheckGuid("GetSubstanceInfoListByGUID", substanceGuid, "substance");
-    const auto info = m_library->Entry<kimo_GetSubstanceInfoListByGUID_fn>(TKIMOExport::GetSubstanceInfoListByGUID);
     const QByteArray guid = substanceGuid.toUtf8();
-    return TKIMOInfoList(ListTextSplit(CallText("GetSubstanceInfoListByGUID", kInfoListSize,
-                                                [&](char** buffer, std::int32_t* size) {
-                                                    return AsBool(info(guid.constData(), requiredOnly ? 1 : 0,
-                                                                       buffer, size));
-                                                })));
+    return TKIMOInfoList(ListTextSplit(CallText(
+        "GetSubstanceInfoListByGUID", kInfoListSize,
+        TextCall(m_library->Entry<kimo_GetSubstanceInfoListByGUID_fn>(TKIMOExport::GetSubstanceInfoListByGUID),
+                 guid.constData(), KimoBool(requiredOnly)))));
 }
 
 TKIMOGuidList TKIMOInterface::GetMetaboliteGUIDList(const QString& parentGuid, int compartment, bool withInfo,
                                                     bool requiredOnly)
 {
     CheckGuid("GetMetaboliteGUIDList", parentGuid, "substance");
-    const auto list = m_library->Entry<kimo_GetMetabolitesGUIDList_fn>(TKIMOExport::GetMetabolitesGUIDList);
     const QByteArray parent = parentGuid.toUtf8();
-    const QString text = CallText("GetMetaboliteGUIDList", kListSize, [&](char** buffer, std::int32_t* size) {
-        return AsBool(list(parent.constData(), compartment, buffer, size));
-    });
+    const QString text = CallText(
+        "GetMetaboliteGUIDList", kListSize,
+        TextCall(m_library->Entry<kimo_GetMetabolitesGUIDList_fn>(TKIMOExport::GetMetabolitesGUIDList),
+                 parent.constData(), std::int32_t(compartment)));
     return GuidList(text, withInfo, [&](const QString& guid) {
         return GetMetaboliteInfoListByGUID(parentGuid, guid, compartment, requiredOnly);
     });
@@ -335,32 +352,27 @@ TKIMOInfoList TKIMOInterface::GetMetaboliteInfoListByGUID(const QString& parentG
 {
     CheckGuid("GetMetaboliteInfoListByGUID", parentGuid, "parent");
     CheckGuid("GetMetaboliteInfoListByGUID", metaboliteGuid, "metabolite");
-    const auto info = m_library->Entry<kimo_GetMetaboliteInfoListByGUID_fn>(TKIMOExport::GetMetaboliteInfoListByGUID);
     const QByteArray parent = parentGuid.toUtf8();
     const QByteArray metabolite = metaboliteGuid.toUtf8();
-    return TKIMOInfoList(ListTextSplit(CallText("GetMetaboliteInfoListByGUID", kInfoListSize,
-                                                [&](char** buffer, std::int32_t* size) {
-                                                    return AsBool(info(parent.constData(), metabolite.constData(),
-                                                                       compartment, requiredOnly ? 1 : 0, buffer,
-                                                                       size));
-                                                })));
+    return TKIMOInfoList(ListTextSplit(CallText(
+        "GetMetaboliteInfoListByGUID", kInfoListSize,
+        TextCall(m_library->Entry<kimo_GetMetaboliteInfoListByGUID_fn>(TKIMOExport::GetMetaboliteInfoListByGUID),
+                 parent.constData(), metabolite.constData(), std::int32_t(compartment), KimoBool(requiredOnly)))));
 }
 
 QString TKIMOInterface::GetSubstanceChecksumByGUID(const QString& substanceGuid)
 {
     CheckGuid("GetSubstanceChecksumByGUID", substanceGuid, "substance");
-    const auto checksum = m_library->Entry<kimo_GetSubstanceChecksumByGUID_fn>(TKIMOExport::GetSubstanceChecksumByGUID);
     const QByteArray guid = substanceGuid.toUtf8();
-    return CallText("GetSubstanceChecksumByGUID", kShortTextSize, [&](char** buffer, std::int32_t* size) {
-        return AsBool(checksum(guid.constData(), buffer, size));
-    });
+    return CallText(
+        "GetSubstanceChecksumByGUID", kShortTextSize,
+        TextCall(m_library->Entry<kimo_GetSubstanceChecksumByGUID_fn>(TKIMOExport::GetSubstanceChecksumByGUID),
+                 guid.constData()));
 }
 
 QString TKIMOInterface::PlainText(const char* operation, TKIMOExport which, std::int32_t initialSize) const
 {
-    const auto text = m_library->Entry<kimo_str_fn>(which);
-    return CallText(operation, initialSize,
-                    [&](char** buffer, std::int32_t* size) { return AsBool(text(buffer, size)); });
+    return CallText(operation, initialSize, TextCall(m_library->Entry<kimo_str_fn>(which)));
 }
 
 QString TKIMOInterface::IncompleteAttributeName()
@@ -370,14 +382,13 @@ QString TKIMOInterface::IncompleteAttributeName()
 
 QString TKIMOInterface::BooleanTrue() { return PlainText("BooleanTrue", TKIMOExport::BoolTrue, kBooleanTextSize); }
 
-QString TKIMOInterface::BooleanFalse() { return PlainText("BooleanFalse", TKIMOExport::BoolFalse, kBooleanTextSize); }
+QString TKIMOInterface::BooleanFalse()
+{
+    return PlainText("BooleanFalse", TKIMOExport::BoolFalse, kBooleanTextSize);
+}
 
 bool TKIMOInterface::ShowSubstanceErrorMessages(const QString& substanceGuid)
 {
     CheckGuid("ShowSubstanceErrorMessages", substanceGuid, "substance");
-    const QByteArray guid = substanceGuid.toUtf8();
-    const bool result = AsBool(
-        m_library->Entry<kimo_ShowSubstanceErrorMessages_fn>(TKIMOExport::ShowSubstanceErrorMessages)(guid.constData()));
-    TestForException();
-    return result;
+    return FlagOfText(TKIMOExport::ShowSubstanceErrorMessages, substanceGuid);
 }

@@ -90,7 +90,8 @@ private:
     QString ReadLastError() const;
     QString CallText(const char* operation, std::int32_t initialSize, const TKIMOTextCall& call) const;
     QString PlainText(const char* operation, TKIMOExport which, std::int32_t initialSize) const;
-    void CheckGuid(const char* operation, const QString& guid, const char* what) const;
+    // An export that takes one text and answers a flag.
+    bool FlagOfText(TKIMOExport which, const QString& text) const;
 
     std::unique_ptr<TKIMOLibrary> m_library;
     bool m_created = false;

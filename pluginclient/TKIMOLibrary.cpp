@@ -31,6 +31,7 @@ constexpr std::array<const char*, kKIMOExportCount> kExportNames = {
     "BoolTrue",
     "BoolFalse",
 };
+static_assert(kExportNames.back() != nullptr, "every export has its name");
 
 // Why `path` is not loaded; empty when it may be.
 QString RefusalReason(const QString& path)

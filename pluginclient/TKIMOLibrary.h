@@ -31,7 +31,7 @@ enum class TKIMOExport {
     BoolTrue,
     BoolFalse,
 };
-inline constexpr std::size_t kKIMOExportCount = 19;
+inline constexpr std::size_t kKIMOExportCount = std::size_t(TKIMOExport::BoolFalse) + 1;
 
 const char* KIMOExportName(TKIMOExport which);
 
@@ -52,7 +52,6 @@ public:
     // A missing export raises "%s.%s : Failure locating the addres of procedure / function %s".
     void Bind(TKIMOExport which);
     void BindAll();
-    bool IsBound(TKIMOExport which) const { return m_entries[std::size_t(which)] != nullptr; }
 
     template <class F>
     F Entry(TKIMOExport which) const

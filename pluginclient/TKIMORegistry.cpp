@@ -8,10 +8,17 @@ namespace {
 
 const QString kSoftware = QStringLiteral("SOFTWARE\\");
 
-QString NotFoundText(const char* hive, const QString& keyName, const QString& name)
+// A scope of the store under the name its messages give it, and the operation
+// that checks a value's name there (also when a read makes the check).
+struct THive {
+    const char* name;
+    const char* existsOperation;
+};
+
+THive HiveOf(TRegistryScope scope)
 {
-    return Format(QStringLiteral("Key\\Variable: %s\\%s%s\\%s not found"),
-                  {QString::fromLatin1(hive), kSoftware, keyName, name});
+    return scope == TRegistryScope::Machine ? THive{"HKEY_LOCAL_MACHINE", "LocalMachineValueExists"}
+                                            : THive{"HKEY_CURRENT_USER", "CurrentUserValueExists"};
 }
 
 } // namespace
@@ -32,41 +39,54 @@ void TKIMORegistry::CheckValueName(const char* operation, const QString& name) c
           Format(QStringLiteral("%s.%s : value name cannot be empty"), {ClassName(), operation}));
 }
 
+// One look at the store answers both whether the value exists and what it holds,
+// so a value cannot vanish between a check and its read.
+std::optional<QString> TKIMORegistry::Lookup(TRegistryScope scope, const QString& name) const
+{
+    CheckValueName(HiveOf(scope).existsOperation, name);
+    return TRegistryStore(scope).ReadString(StoreKey(), name);
+}
+
+EKaldaError TKIMORegistry::NotFound(TRegistryScope scope, const QString& name) const
+{
+    return EKaldaError(Format(QStringLiteral("Key\\Variable: %s\\%s%s\\%s not found"),
+                              {QString::fromLatin1(HiveOf(scope).name), kSoftware, m_keyName, name}));
+}
+
+bool TKIMORegistry::ValueExists(TRegistryScope scope, const QString& name, bool raiseIfMissing) const
+{
+    const bool exists = Lookup(scope, name).has_value();
+    if (!exists && raiseIfMissing)
+        throw NotFound(scope, name);
+    return exists;
+}
+
+QString TKIMORegistry::ReadString(TRegistryScope scope, const QString& name) const
+{
+    const std::optional<QString> value = Lookup(scope, name);
+    if (!value)
+        throw NotFound(scope, name);
+    return *value;
+}
+
 bool TKIMORegistry::LocalMachineValueExists(const QString& name, bool raiseIfMissing) const
 {
-    CheckValueName("LocalMachineValueExists", name);
-    const bool exists = TRegistryStore(TRegistryScope::Machine).ValueExists(StoreKey(), name);
-    if (!exists && raiseIfMissing)
-        throw EKaldaError(NotFoundText("HKEY_LOCAL_MACHINE", m_keyName, name));
-    return exists;
+    return ValueExists(TRegistryScope::Machine, name, raiseIfMissing);
 }
 
 bool TKIMORegistry::CurrentUserValueExists(const QString& name, bool raiseIfMissing) const
 {
-    CheckValueName("CurrentUserValueExists", name);
-    const bool exists = TRegistryStore(TRegistryScope::User).ValueExists(StoreKey(), name);
-    if (!exists && raiseIfMissing)
-        throw EKaldaError(NotFoundText("HKEY_CURRENT_USER", m_keyName, name));
-    return exists;
+    return ValueExists(TRegistryScope::User, name, raiseIfMissing);
 }
 
 QString TKIMORegistry::ReadLocalMachineString(const QString& name) const
 {
-    LocalMachineValueExists(name, true);
-    // The value may vanish between the two reads when another process edits the store.
-    const auto value = TRegistryStore(TRegistryScope::Machine).ReadString(StoreKey(), name);
-    if (!value)
-        throw EKaldaError(NotFoundText("HKEY_LOCAL_MACHINE", m_keyName, name));
-    return *value;
+    return ReadString(TRegistryScope::Machine, name);
 }
 
 QString TKIMORegistry::ReadCurrentUserString(const QString& name) const
 {
-    CurrentUserValueExists(name, true);
-    const auto value = TRegistryStore(TRegistryScope::User).ReadString(StoreKey(), name);
-    if (!value)
-        throw EKaldaError(NotFoundText("HKEY_CURRENT_USER", m_keyName, name));
-    return *value;
+    return ReadString(TRegistryScope::User, name);
 }
 
 void TKIMORegistry::WriteCurrentUserString(const QString& name, const QString& value)

@@ -11,6 +11,11 @@
 
 #include <QString>
 
+#include <optional>
+
+class EKaldaError;
+enum class TRegistryScope;
+
 class TKIMORegistry : public TSingleton<TKIMORegistry> {
     friend class TSingleton<TKIMORegistry>;
 
@@ -40,6 +45,10 @@ private:
 
     QString StoreKey() const;
     void CheckValueName(const char* operation, const QString& name) const;
+    std::optional<QString> Lookup(TRegistryScope scope, const QString& name) const;
+    EKaldaError NotFound(TRegistryScope scope, const QString& name) const;
+    bool ValueExists(TRegistryScope scope, const QString& name, bool raiseIfMissing) const;
+    QString ReadString(TRegistryScope scope, const QString& name) const;
 
     QString m_keyName;
 };

@@ -2,6 +2,7 @@
 // process: the asking side blocks, so the listening side is served afterwards.
 #include "TestSupport.h"
 
+#include "FileHelpers.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -11,24 +12,46 @@
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <map>
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous = qgetenv("XDG_RUNTIME_DIR");
         const QString runtime = scratch.Path(QStringLiteral("run"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        SetEnv("XDG_RUNTIME_DIR", runtime);
     }
     void TearDown() override
     {
-        if (previous.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", previous);
+        for (const auto& [name, value] : previous) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+    void SetEnv(const char* name, const QString& value)
+    {
+        if (!previous.count(name))
+            previous[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qputenv(name, QFile::encodeName(value));
+    }
+
+    QString MakeFile(const QString& name) const
+    {
+        const QString path = scratch.Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+        return path;
     }
 
     // Lets the listening side run until `done` or a second has passed.
@@ -51,7 +74,7 @@ protected:
     }
 
     TScratch scratch;
-    QByteArray previous;
+    std::map<const char*, std::optional<QByteArray>> previous;
 };
 
 } // namespace
@@ -120,4 +143,35 @@ TEST_F(SingleInstanceTest, WindowListensUnderItsCurrentTitleWhileShown)
     window.hide();
     EXPECT_FALSE(instance->Server().IsListening());
     EXPECT_FALSE(QFile::exists(SingleInstanceSocketPath(window.windowTitle())));
+}
+
+TEST_F(SingleInstanceTest, SocketStaysInAPrivateFolderWhenTheRuntimeFolderIsRefused)
+{
+    // Qt refuses a runtime folder that is not a folder, and then its own fall-back
+    // under the temporary folder when someone else took that name.
+    const QString temp = scratch.Path(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    SetEnv("TMPDIR", temp);
+    SetEnv("XDG_RUNTIME_DIR", MakeFile(QStringLiteral("not-a-folder")));
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    MakeFile(QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name));
+
+    const QString title = QStringLiteral("KIMO 1.0.3.2");
+    EXPECT_TRUE(SingleInstanceSocketPath(title).startsWith(PrivateTempDir() + QLatin1Char('/')))
+        << SingleInstanceSocketPath(title);
+    TSingleInstanceServer server;
+    int requests = 0;
+    QObject::connect(&server, &TSingleInstanceServer::ActivateRequested, [&] { ++requests; });
+    ASSERT_TRUE(server.Listen(title));
+    EXPECT_TRUE(ActivateRunningInstance(title, 200, 10));
+    Serve([&] { return requests == 1; });
+    EXPECT_EQ(requests, 1);
+    server.Close();
+
+    // Without any private folder there is no socket at all, never one in a shared place.
+    SetEnv("TMPDIR", MakeFile(QStringLiteral("tmp-file")));
+    EXPECT_EQ(SingleInstanceSocketPath(title), QString());
+    EXPECT_FALSE(server.Listen(title));
+    EXPECT_FALSE(ActivateRunningInstance(title, 200, 10));
 }

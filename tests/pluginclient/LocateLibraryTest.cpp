@@ -111,8 +111,7 @@ TEST_F(LocateLibraryTest, RegistryRules)
         }
         // The machine scope belongs to the installation.
         if (rule.machine != Stored::None) {
-            EXPECT_EQ(TRegistryStore(TRegistryScope::Machine).ReadString("SOFTWARE/Orvalis/KIMO", "kimo_dll"),
-                      StoredPath(rule.machine, "machine"));
+            EXPECT_EQ(MachineLibraryValue(), StoredPath(rule.machine, "machine"));
         }
     }
 }

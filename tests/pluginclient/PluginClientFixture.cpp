@@ -49,6 +49,11 @@ std::optional<QString> PluginClientTest::UserLibraryValue() const
     return TRegistryStore(TRegistryScope::User).ReadString(kKey, QStringLiteral("kimo_dll"));
 }
 
+std::optional<QString> PluginClientTest::MachineLibraryValue() const
+{
+    return TRegistryStore(TRegistryScope::Machine).ReadString(kKey, QStringLiteral("kimo_dll"));
+}
+
 QString PluginClientTest::MakeFile(const QString& relativePath) const
 {
     const QString path = scratch.Path(relativePath);

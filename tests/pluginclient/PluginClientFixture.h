@@ -17,6 +17,7 @@ protected:
     void SetUserLibrary(const QString& path);
     void SetMachineLibrary(const QString& path);
     std::optional<QString> UserLibraryValue() const;
+    std::optional<QString> MachineLibraryValue() const;
     // An empty file at `relativePath` in the scratch folder; its absolute path.
     QString MakeFile(const QString& relativePath) const;
 

@@ -1,5 +1,6 @@
 // A stand-in for the substances plug-in, built only for the tests of its hosts: the
-// nineteen exports with the plug-in's calling conventions and buffer protocol, whose
+// nineteen exports with the plug-in's calling conventions, and its last error and
+// buffer protocol through the plug-in's own code (ExportProtocol), whose
 // answers the test steers through the environment (read at every call):
 //   STUB_KIMO_LOG            file to which every call is appended as one line
 //   STUB_KIMO_FAIL           exports that fail, separated by commas
@@ -8,6 +9,7 @@
 //   STUB_KIMO_LOCK           a file that Create locks the way the plug-in locks its
 //                            database; held by another process, Create fails
 //   STUB_KIMO_CLOSE_FILE     the editor of OpenUI closes as soon as this file exists
+#include "ExportProtocol.h"
 #include "KIMO_DLL.h"
 #include "SingleInstance.h"
 
@@ -29,7 +31,6 @@
 
 namespace {
 
-std::string g_lastError;
 bool g_created = false;
 int g_lockFd = -1;
 
@@ -38,6 +39,8 @@ std::string Env(const std::string& name, const std::string& fallback = {})
     const char* value = std::getenv(name.c_str());
     return value ? std::string(value) : fallback;
 }
+
+void SetLastError(const std::string& text) { KimoSetLastError(QString::fromStdString(text)); }
 
 void Log(const std::string& line)
 {
@@ -56,38 +59,30 @@ void Log(const std::string& line)
 // failures the test asked for. False when the export must fail.
 bool Enter(const char* name, bool needsServer)
 {
-    g_lastError.clear();
+    KimoClearLastError();
     const std::string failing = "," + Env("STUB_KIMO_FAIL") + ",";
     if (failing.find("," + std::string(name) + ",") != std::string::npos) {
-        g_lastError = Env("STUB_KIMO_FAIL_TEXT", std::string(name) + " failed");
+        SetLastError(Env("STUB_KIMO_FAIL_TEXT", std::string(name) + " failed"));
         return false;
     }
     if (needsServer && !g_created) {
-        g_lastError = "KIMOServer DLL not created";
+        SetLastError("KIMOServer DLL not created");
         return false;
     }
     return true;
 }
 
-std::string TextFor(const char* name, const std::string& fallback) { return Env(std::string("STUB_KIMO_TEXT_") + name, fallback); }
+std::string TextFor(const char* name, const std::string& fallback)
+{
+    return Env(std::string("STUB_KIMO_TEXT_") + name, fallback);
+}
 
 kimo_bool Copy(const std::string& text, char** buffer, int32_t* size)
 {
-    if (!size) {
-        g_lastError = "size is NULL";
-        return 0;
-    }
-    const int32_t needed = int32_t(text.size()) + 1;
-    if (*size <= 0 || !buffer || !*buffer) {
-        *size = needed;
-        return 0;
-    }
-    const bool fits = *size >= needed;
-    const std::size_t count = fits ? text.size() : std::size_t(*size - 1);
-    std::memcpy(*buffer, text.data(), count);
-    (*buffer)[count] = '\0';
-    *size = needed;
-    return fits ? 1 : 0;
+    return KimoGuarded<kimo_bool>(0, [&] {
+        KimoCheckTextOut(buffer, size, "KIMO_STUB");
+        return kimo_bool(KimoReturnText(QByteArray::fromStdString(text), buffer, size) ? 1 : 0);
+    });
 }
 
 std::string SizeText(const int32_t* size) { return size ? std::to_string(*size) : std::string("null"); }
@@ -118,7 +113,7 @@ STUB_EXPORT kimo_bool Create(const char* decimal_separator)
     if (!lock.empty()) {
         g_lockFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (g_lockFd < 0 || ::flock(g_lockFd, LOCK_EX | LOCK_NB) != 0) {
-            g_lastError = "TKIMOServer.Create : the substances database is in use by another program";
+            SetLastError("TKIMOServer.Create : the substances database is in use by another program");
             return 0;
         }
     }
@@ -141,7 +136,7 @@ STUB_EXPORT void OpenUI(const char* select_guid, kimo_bool ask_before_closing)
     if (!Enter("OpenUI", true))
         return;
     if (!qApp) {
-        g_lastError = "OpenUI needs an application object";
+        SetLastError("OpenUI needs an application object");
         return;
     }
     QDialog editor;
@@ -217,7 +212,9 @@ STUB_EXPORT kimo_bool GetLastError(char** buffer, int32_t* size)
 {
     // Never empties the last error: hosts read it more than once.
     Log("GetLastError size=" + SizeText(size));
-    return Copy(g_lastError, buffer, size);
+    if (!buffer || !size)
+        return 0;
+    return KimoReturnText(KimoLastError(), buffer, size) ? 1 : 0;
 }
 
 STUB_EXPORT kimo_bool IncompleteAttributeName(char** buffer, int32_t* size)
@@ -265,7 +262,7 @@ STUB_EXPORT kimo_bool StrToBoolean(const char* text)
     if (::strcasecmp(value.c_str(), "yes") == 0)
         return 1;
     if (::strcasecmp(value.c_str(), "no") != 0)
-        g_lastError = "TKIMOServer : Cannot decode \"" + value + "\" to boolean";
+        SetLastError("TKIMOServer : Cannot decode \"" + value + "\" to boolean");
     return 0;
 }
 
