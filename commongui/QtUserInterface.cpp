@@ -5,8 +5,15 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+bool HasInteractiveDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons buttons)
 {

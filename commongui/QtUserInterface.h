@@ -4,6 +4,11 @@
 
 class QWidget;
 
+// Whether the application object shows its windows to a person: false without a
+// GUI application, and on the offscreen and minimal platforms, where a modal box
+// would wait for an answer nobody can give.
+bool HasInteractiveDisplay();
+
 class TQtUserInterface : public IUserInterface {
 public:
     explicit TQtUserInterface(QWidget* parent = nullptr) : m_parent(parent) {}

@@ -1,11 +1,10 @@
 #include "TKIMOLauncher.h"
 
 #include "Errors.h"
+#include "QtUserInterface.h"
 #include "SingleInstance.h"
 #include "TKIMOInterface.h"
 #include "UserInterface.h"
-
-#include <QGuiApplication>
 
 namespace {
 
@@ -26,12 +25,6 @@ public:
 } // namespace
 
 TKIMOLauncher::TKIMOLauncher(IUserInterface& ui, std::FILE* errorStream) : m_ui(ui), m_errorStream(errorStream) {}
-
-bool TKIMOLauncher::HasDisplay()
-{
-    const QString platform = QGuiApplication::platformName();
-    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
 
 int TKIMOLauncher::Run()
 {
@@ -64,6 +57,6 @@ void TKIMOLauncher::Report(const QString& message)
     // without a screen, nobody can close a box.
     std::fprintf(m_errorStream, "%s\n", message.toLocal8Bit().constData());
     std::fflush(m_errorStream);
-    if (HasDisplay())
+    if (HasInteractiveDisplay())
         m_ui.ShowError(message);
 }

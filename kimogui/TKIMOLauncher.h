@@ -21,9 +21,6 @@ public:
     // 1 after a failure.
     int Run();
 
-    // False on the platforms without a screen (offscreen, minimal).
-    static bool HasDisplay();
-
 private:
     void OpenEditor();
     void Report(const QString& message);

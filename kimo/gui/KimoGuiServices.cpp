@@ -45,12 +45,6 @@ bool DisplayAvailable()
     return false;
 }
 
-bool InteractivePlatform()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 } // namespace
 
 void KimoInstallGuiServices()
@@ -59,7 +53,7 @@ void KimoInstallGuiServices()
         // A host without an application object (a C program).
         new QApplication(KimoApplicationArgc(), KimoApplicationArgv());
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !InteractivePlatform())
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !HasInteractiveDisplay())
         return;
     static TKimoQtUserInterface ui;
     SetKimoUserInterface(&ui);
