@@ -96,3 +96,72 @@ void EnsurePrivateFolder(const QString& path)
     if (!problem.isEmpty())
         refuse(problem);
 }
+
+namespace {
+
+// Reads everything from `in` into `out`; false with errno set on failure.
+bool CopyBytes(int in, int out)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+} // namespace
+
+QString CopyFileDurably(const QString& source, const QString& target, mode_t mode)
+{
+    const QString temporary = target + QStringLiteral(".tmp");
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray partial = QFile::encodeName(temporary);
+    auto failed = [&](int error) {
+        ::unlink(partial.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    };
+
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed(errno);
+    // O_EXCL|O_NOFOLLOW: a stale or planted temporary is replaced, never followed.
+    ::unlink(partial.constData());
+    const int out = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return failed(error);
+    }
+    const bool copied = CopyBytes(in, out) && ::fsync(out) == 0 && ::fchmod(out, mode) == 0;
+    const int error = errno;
+    ::close(in);
+    if (::close(out) != 0 && copied)
+        return failed(errno);
+    if (!copied)
+        return failed(error);
+    if (::rename(partial.constData(), QFile::encodeName(target).constData()) != 0)
+        return failed(errno);
+    // The new name itself is on disk only once its folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <sys/types.h>
+
 // The file in `folder` whose name equals `name` ignoring letter case; the exact
 // name wins when several match. Empty text when there is none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
@@ -17,6 +19,12 @@ void WriteTextFile(const QString& path, const QString& text);
 // access of group and others. Raises EInOutError naming the path otherwise, so a
 // folder someone else planted there is never used.
 void EnsurePrivateFolder(const QString& path);
+
+// Copies `source` to `target` so that a crash never leaves a half-written target:
+// through "<target>.tmp" (replaced, never followed when it is a link), synced,
+// given `mode`, renamed, and the folder synced. Returns the system's reason on
+// failure (the temporary is removed), an empty text on success.
+QString CopyFileDurably(const QString& source, const QString& target, mode_t mode);
 
 // The suite's private temporary folder for this user: TMPDIR, TMP, TEMP or the
 // system default, plus a per-user subfolder (see EnsurePrivateFolder).

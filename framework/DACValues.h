@@ -24,6 +24,14 @@ inline bool IsNullFloat(double value) { return std::bit_cast<uint64_t>(value) ==
 inline bool IsNullInteger(qint32 value) { return value == DAC_NULL_INTEGER; }
 // Dates have no marker of their own: an invalid QDateTime is null.
 inline bool IsNullDateTime(const QDateTime& value) { return !value.isValid(); }
+// A moment as the stores keep it: to the whole second, so a value read back
+// compares equal to the one written.
+inline QDateTime ToWholeSeconds(QDateTime moment)
+{
+    const QTime time = moment.time();
+    moment.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return moment;
+}
 
 // The display text of a null value.
 QString DacNullText();

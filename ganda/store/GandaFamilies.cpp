@@ -142,9 +142,7 @@ typename ML::ItemType* CopyWithDetails(ML& list, const typename ML::ItemType::Va
 
 QDateTime GandaNow()
 {
-    QDateTime now = g_clock->Now();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
+    return ToWholeSeconds(g_clock->Now());
 }
 
 void SetGandaClock(const IClock* clock) { g_clock = clock ? clock : &kSystemClock; }

@@ -38,14 +38,9 @@ void PlaceStore(const QString& shipped, const QString& store)
 {
     if (QFileInfo::exists(store))
         return;
-    const QString partial = store + QStringLiteral(".partial");
-    QFile::remove(partial);
-    QFile source(shipped);
-    if (!source.copy(partial) || !QFile::rename(partial, store)) {
-        QFile::remove(partial);
-        throw EInOutError(Format(QStringLiteral("Cannot copy %s to %s: %s"), {shipped, store, source.errorString()}));
-    }
-    QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString error = CopyFileDurably(shipped, store, 0600);
+    if (!error.isEmpty())
+        throw EInOutError(Format(QStringLiteral("Cannot copy %s to %s: %s"), {shipped, store, error}));
 }
 
 // The data source section of the template, with the store filled in, replaces

@@ -24,9 +24,7 @@ QString NewSubstanceGUID()
 
 QDateTime KimoNow()
 {
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
+    return ToWholeSeconds(QDateTime::currentDateTime());
 }
 
 namespace {
