@@ -12,10 +12,19 @@
 TFieldBinder::TFieldBinder(TDataset& dataset, TErrorHandler errorHandler, QObject* parent)
     : QObject(parent), m_dataset(dataset), m_errorHandler(std::move(errorHandler))
 {
-    for (auto signal : {&TDataset::afterScroll, &TDataset::stateChanged, &TDataset::afterPost, &TDataset::afterCancel,
-                        &TDataset::afterOpen, &TDataset::afterDelete})
+    for (auto signal : {&TDataset::afterScroll, &TDataset::afterPost, &TDataset::afterCancel, &TDataset::afterOpen,
+                        &TDataset::afterDelete})
         connect(&m_dataset, signal, this, &TFieldBinder::Reload);
-    connect(&m_dataset, &TDataset::fieldChanged, this, [this](const QString&) { Reload(); });
+    // Going into edit, or a rule writing another column, happens while the user types
+    // (the first key puts the record into edit): what he typed stays in its control.
+    connect(&m_dataset, &TDataset::stateChanged, this, [this] { ReloadKeepingTyped({}); });
+    connect(&m_dataset, &TDataset::fieldChanged, this, [this](const QString& field) { ReloadKeepingTyped(field); });
+}
+
+void TFieldBinder::ReloadKeepingTyped(const QString& changedField)
+{
+    const QScopedValueRollback<std::optional<QString>> keep(m_keepTypedExcept, changedField.toUpper());
+    Reload();
 }
 
 void TFieldBinder::Add(QWidget* widget, const QString& field, std::function<void()> load, bool editable)
@@ -63,18 +72,41 @@ void TFieldBinder::Write(const QString& field, const QVariant& value)
                 AfterUserChange(field, value);
         },
         m_errorHandler);
-    // A refused or failed change shows the stored value again.
-    Reload();
+    // A refused or failed change shows the stored value again; what the user is
+    // still typing elsewhere stays.
+    ReloadKeepingTyped(field);
 }
 
 void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
 {
     const QString f = field.toUpper();
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, f] { Write(f, edit->text()); });
+    auto finish = [this, edit, f] {
+        if (!edit->isModified())
+            return;
+        Write(f, edit->text());
+        edit->setModified(false);
+    };
+    connect(edit, &QLineEdit::editingFinished, this, finish);
+    connect(&m_dataset, &TDataset::updateRecord, edit, finish);
+    // The first key puts the record into edit, as any change does; the text itself
+    // is written when the user leaves the control or the record is saved or left.
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+        if (m_loading)
+            return;
+        GuardedCall(
+            [this] {
+                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing())
+                    m_dataset.Edit();
+            },
+            m_errorHandler);
+    });
     Add(edit, f, [this, edit, f] {
+        if (edit->isModified() && m_keepTypedExcept && *m_keepTypedExcept != f)
+            return;
         const QString text = m_dataset.Active() ? DatasetModel::DisplayText(m_dataset.Value(f)) : QString();
         if (edit->text() != text)
             edit->setText(text);
+        edit->setModified(false);
     });
 }
 

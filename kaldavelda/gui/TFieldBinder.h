@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -48,10 +49,14 @@ private:
         bool editable = true;
     };
     void Write(const QString& field, const QVariant& value);
+    // A reload that leaves a line edit holding text the user typed but has not
+    // finished alone (unless `changedField` is its own column).
+    void ReloadKeepingTyped(const QString& changedField);
     void Add(QWidget* widget, const QString& field, std::function<void()> load, bool editable = true);
 
     TDataset& m_dataset;
     TErrorHandler m_errorHandler;
     std::vector<TBinding> m_bindings;
     bool m_loading = false;
+    std::optional<QString> m_keepTypedExcept;
 };

@@ -344,6 +344,7 @@ QWidget* TfrmMain::BuildScenarioPage()
         if (kept != text) {
             const int caret = name->cursorPosition();
             name->setText(kept);
+            name->setModified(true); // still the user's typing, not the stored name
             name->setCursorPosition(std::max(0, caret - 1));
         }
         Guard([this] {
@@ -579,15 +580,20 @@ void TfrmMain::UpdateEnabling()
     for (const char* name : {"CalculateSelectedRuns1", "InputFile1", "SummaryOutputFile1", "DetailedOutputFile1",
                              "LogFile1", "ErrorFile1", "DeleteOutputOfSelectedRun1"})
         setAction(name, false);
-    m_binder->SetEditable(false);
     const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
     TDataset& runs = Runs();
-    if (!projects.Active() || !runs.Active() || m_wizardOpen)
+    // Switched off only when they must be: a control that is switched off and on again
+    // loses the focus, and this runs after every value the user enters.
+    if (!projects.Active() || !runs.Active() || m_wizardOpen) {
+        m_binder->SetEditable(false);
         return;
+    }
     const bool hasRuns = runs.RowCount() > 0;
     m_editPanel->setVisible(hasRuns);
-    if (!hasRuns)
+    if (!hasRuns) {
+        m_binder->SetEditable(false);
         return;
+    }
     calculate->setEnabled(!m_calculating);
     setAction("CalculateSelectedRuns1", !m_calculating);
     setAction("InputFile1", true);

@@ -93,7 +93,9 @@ public:
             TrsSubstances recordSet(&m_database);
             recordSet.FilterAdd(QStringLiteral("SUBSTANCEGUID=%s"), {SQLTextArg(guid)});
             recordSet.Open();
-            if (!recordSet.Eof())
+            // The database's text comparison ignores trailing blanks; the snapshot's
+            // does not, and a question must get one answer whichever source serves it.
+            if (!recordSet.Eof() && recordSet.get<S::SubstanceGuid>() == guid)
                 row = recordSet.readAll();
             recordSet.Close();
             it = m_rows.emplace(guid, std::move(row)).first;
@@ -111,7 +113,8 @@ public:
             recordSet.OrderByAdd(TrsdMetabolites::Name(M::MetaboliteId));
             recordSet.Open();
             while (!recordSet.Eof()) {
-                links << ReadLink(recordSet);
+                if (recordSet.get<M::ParentGuid>() == parent) // exactly, as the snapshot compares
+                    links << ReadLink(recordSet);
                 recordSet.Next();
             }
             recordSet.Close();

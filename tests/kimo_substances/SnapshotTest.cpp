@@ -128,3 +128,31 @@ TEST_F(SnapshotTest, EveryKindOfWriteIsSeenAtTheNextQuestion)
     EXPECT_TRUE(info.SubstanceComplete(a));
     EXPECT_EQ(info.GetSubstanceChecksumByGUID(a), before);
 }
+
+// A host asks the same question again and again: the answer may not change when the
+// snapshot takes over, and a GUID is matched exactly, trailing blanks included.
+TEST_F(SnapshotTest, TheSameQuestionGetsTheSameAnswerOnEveryCall)
+{
+    const TSnapshotSetting afterThree(3);
+    const TSubstanceInfo info(QLatin1Char('.'));
+    const auto answer = [&](const QString& guid) {
+        return QStringList{ListTextJoin(info.GetSubstanceInfoListByGUID(guid, false)),
+                           info.GetSubstanceChecksumByGUID(guid), YesNoText(info.SubstanceComplete(guid)),
+                           YesNoText(info.MetabolitesComplete(guid)),
+                           ListTextJoin(info.GetMetaboliteInfoListByGUID(guid, b, KIMO_COMPARTMENT_SOIL_ID, true)),
+                           ListTextJoin(info.GetMetaboliteInfoListByGUID(a, guid, KIMO_COMPARTMENT_SOIL_ID, true))}
+            .join('\n');
+    };
+    for (const QString& guid : {a, a + ' ', b + ' '}) {
+        Db().ExecSQL("UPDATE SUBSTANCES SET NAME=NAME WHERE 1=0"); // back to questions answered by the database
+        ASSERT_FALSE(TSubstanceInfo::SnapshotInUse());
+        const QString first = answer(guid);
+        for (int call = 2; call <= 3; ++call)
+            EXPECT_EQ(answer(guid), first) << "call " << call << " for \"" << guid << '"';
+        EXPECT_TRUE(TSubstanceInfo::SnapshotInUse());
+        if (guid.endsWith(' '))
+            EXPECT_EQ(info.GetSubstanceChecksumByGUID(guid), QString()) << "\"" << guid << '"';
+        else
+            EXPECT_TRUE(first.contains("INCOMPLETE=")) << first;
+    }
+}

@@ -452,6 +452,7 @@ void TDataset::CheckBrowseMode()
     if (!Active())
         return;
     if (IsEditing()) {
+        emit updateRecord();
         if (m_modified)
             Post();
         else
@@ -962,6 +963,7 @@ void TDataset::RestoreSnapshot(const Snapshot& snapshot)
 void TDataset::Post()
 {
     CheckEditing();
+    emit updateRecord();
     std::optional<TransactionScope> transaction(std::in_place, Database());
     RunHook(BeforePost);
     if (!IsEditing())

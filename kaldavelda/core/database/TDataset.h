@@ -189,6 +189,9 @@ public:
 
 signals:
     void stateChanged();
+    // The record is about to be saved or left: controls still holding what the user
+    // typed write it into the record now.
+    void updateRecord();
     void afterScroll();
     void fieldChanged(const QString& column);
     void afterPost();
