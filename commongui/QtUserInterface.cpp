@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 bool HasInteractiveDisplay()
 {
@@ -15,18 +16,67 @@ bool HasInteractiveDisplay()
     return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+namespace {
+
+// The desktop is ending us (logout, kill): nobody is there to answer, and a dialog
+// would keep the process alive. Each question takes its default button, each file
+// dialog is cancelled, and what was asked goes to standard error.
+void ReportUnanswered(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+TAnswer AnswerOnTermination(TMsgKind kind, const QString& text, TButtons buttons)
+{
+    const TAnswer answer = DefaultAnswer(buttons);
+    ReportUnanswered(ConsoleLine(kind, text, buttons, answer));
+    return answer;
+}
+
+QString CancelOnTermination(const QString& title)
+{
+    ReportUnanswered(title + QStringLiteral(" [Cancel]"));
+    return {};
+}
+
+// Runs `dialog` modally. A signal that arrives while it is open closes it; the
+// result is false then.
+bool ExecUnlessTerminated(QDialog& dialog, int& result)
+{
+    bool terminated = false;
+    QTimer watch;
+    watch.setInterval(200);
+    QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
+        if (!TTerminationSignals::Requested())
+            return;
+        terminated = true;
+        dialog.done(QDialog::Rejected);
+    });
+    watch.start();
+    result = dialog.exec();
+    return !terminated;
+}
+
+QString ChosenPath(QFileDialog& dialog)
+{
+    if (TTerminationSignals::Requested())
+        return CancelOnTermination(dialog.windowTitle());
+    int result = QDialog::Rejected;
+    if (!ExecUnlessTerminated(dialog, result))
+        return CancelOnTermination(dialog.windowTitle());
+    return result == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace
+
 TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons buttons)
 {
     // Stored texts separate lines with a bare carriage return; show them as lines.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (TTerminationSignals::Requested()) {
-        // The desktop is ending us (logout, kill): nobody is there to answer, and a
-        // box would keep the process alive. Each question takes its default button.
-        const TAnswer answer = DefaultAnswer(buttons);
-        std::fprintf(stderr, "%s\n", ConsoleLine(kind, text, buttons, answer).toUtf8().constData());
-        return answer;
-    }
+    if (TTerminationSignals::Requested())
+        return AnswerOnTermination(kind, text, buttons);
     QMessageBox::Icon icon = QMessageBox::Information;
     QString title = QApplication::applicationName();
     switch (kind) {
@@ -43,7 +93,10 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
     case TButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(icon, title, shown, std, m_parent);
-    switch (box.exec()) {
+    int result = 0;
+    if (!ExecUnlessTerminated(box, result))
+        return AnswerOnTermination(kind, text, buttons);
+    switch (result) {
     case QMessageBox::Yes: return TAnswer::Yes;
     case QMessageBox::No: return TAnswer::No;
     case QMessageBox::Cancel: return TAnswer::Cancel;
@@ -53,17 +106,26 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
 
 QString TQtUserInterface::OpenFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, directory, filter);
+    QFileDialog dialog(m_parent, title, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return ChosenPath(dialog);
 }
 
 QString TQtUserInterface::SaveFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, directory, filter);
+    QFileDialog dialog(m_parent, title, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return ChosenPath(dialog);
 }
 
 QString TQtUserInterface::DirectoryName(const QString& title, const QString& directory)
 {
-    return QFileDialog::getExistingDirectory(m_parent, title, directory);
+    QFileDialog dialog(m_parent, title, directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return ChosenPath(dialog);
 }
 
 void TQtUserInterface::BeginBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -3,6 +3,7 @@
 #include "TerminationSignals.h"
 #include "QtUserInterface.h"
 #include "connection/TConnectSequence.h"
+#include "connection/VeldaRegistry.h"
 #include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
 
@@ -62,13 +63,13 @@ int main(int argc, char** argv)
     TRealSleeper sleeper;
     TSystemClock clock;
     try {
+        // A user who never opened a database starts on the machine's one.
+        StartUpRegistryDefault(TVeldaRegistry(ui));
         auto splash = std::make_unique<QSplashScreen>(SplashPicture());
         splash->show();
         app.processEvents();
         TConnectSequence connection(ui, sleeper, QCoreApplication::applicationDirPath());
-        const bool connected = connection.ConnectAtStartUp();
-        splash.reset();
-        if (!connected)
+        if (!connection.ConnectAtStartUp())
             return 1;
         TdmVelda dm(ui, clock, connection.ConnectionName());
         dm.SetRunDirectory(connection.RunDirectory());
@@ -77,6 +78,9 @@ int main(int argc, char** argv)
         ui.SetParent(&window);
         QuitOnTerminationSignals(window);
         window.show();
+        // Until the window is there, the splash is all the user sees of the program.
+        splash->finish(&window);
+        splash.reset();
         return app.exec();
     } catch (const EKaldaError& e) {
         ui.ShowError(e.Message());

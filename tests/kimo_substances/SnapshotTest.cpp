@@ -5,6 +5,8 @@
 #include "ListText.h"
 #include "TSubstanceInfo.h"
 
+#include <functional>
+
 namespace {
 
 // Restores the process-wide snapshot setting however the test ends.
@@ -135,12 +137,22 @@ TEST_F(SnapshotTest, TheSameQuestionGetsTheSameAnswerOnEveryCall)
 {
     const TSnapshotSetting afterThree(3);
     const TSubstanceInfo info(QLatin1Char('.'));
+    // An unknown GUID is refused by some questions: the refusal is the answer then.
+    const auto asked = [](const std::function<QString()>& question) {
+        try {
+            return question();
+        } catch (const std::exception& error) {
+            return QStringLiteral("raised: ") + QString::fromLocal8Bit(error.what());
+        }
+    };
     const auto answer = [&](const QString& guid) {
-        return QStringList{ListTextJoin(info.GetSubstanceInfoListByGUID(guid, false)),
-                           info.GetSubstanceChecksumByGUID(guid), YesNoText(info.SubstanceComplete(guid)),
-                           YesNoText(info.MetabolitesComplete(guid)),
-                           ListTextJoin(info.GetMetaboliteInfoListByGUID(guid, b, KIMO_COMPARTMENT_SOIL_ID, true)),
-                           ListTextJoin(info.GetMetaboliteInfoListByGUID(a, guid, KIMO_COMPARTMENT_SOIL_ID, true))}
+        return QStringList{
+            asked([&] { return ListTextJoin(info.GetSubstanceInfoListByGUID(guid, false)); }),
+            asked([&] { return info.GetSubstanceChecksumByGUID(guid); }),
+            asked([&] { return YesNoText(info.SubstanceComplete(guid)); }),
+            asked([&] { return YesNoText(info.MetabolitesComplete(guid)); }),
+            asked([&] { return ListTextJoin(info.GetMetaboliteInfoListByGUID(guid, b, KIMO_COMPARTMENT_SOIL_ID, true)); }),
+            asked([&] { return ListTextJoin(info.GetMetaboliteInfoListByGUID(a, guid, KIMO_COMPARTMENT_SOIL_ID, true)); })}
             .join('\n');
     };
     for (const QString& guid : {a, a + ' ', b + ' '}) {
