@@ -2,7 +2,9 @@
 // Data-aware editing controls: line edits, lookup combo boxes, yes/no check boxes
 // and memos that show a column of a table object's current record and write the
 // user's changes into its edit buffer (putting the table into Edit first, so the
-// data module's rules apply). Posting is left to the window or the navigator.
+// data module's rules apply). A line edit puts the table into Edit at the first key
+// and writes its text when the user leaves it or the record is saved or left; until
+// then what he typed stays on screen. Posting is left to the window or the navigator.
 #include "SlotGuard.h"
 #include "database/TDataset.h"
 
