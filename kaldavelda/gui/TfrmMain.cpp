@@ -7,7 +7,12 @@
 #include "Format.h"
 #include "engine/RunFiles.h"
 #include "connection/TConnectSequence.h"
+#include "DesktopShellOpener.h"
 #include "TFieldBinder.h"
+#include "TfrmFileView.h"
+#include "TfrmProjectSummary.h"
+#include "TfrmReportOptions.h"
+#include "report/RunReport.h"
 #include "inputfile/TInputFile.h"
 #include "datamodule/RunColumns.h"
 #include "datamodule/TdmVelda.h"
@@ -17,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -112,6 +117,9 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
 {
     setObjectName(QStringLiteral("frmMain"));
     Terminate = [] { QCoreApplication::exit(1); };
+    m_desktopOpener = std::make_unique<TDesktopShellOpener>();
+    ShellOpener = m_desktopOpener.get();
+    SystemDecimalSeparator = [] { return QLocale::system().decimalPoint(); };
     MultipleRunOptionsProvider = [this](TMultipleRunOptions& options) {
         TfrmMultipleRunOptions dialog(ProductVersionText() + QStringLiteral(" - Multiple run options"), this);
         if (dialog.exec() != QDialog::Accepted)
@@ -200,8 +208,8 @@ void TfrmMain::BuildMenus()
            [this] { ViewRunFile(QStringLiteral("sum")); });
     action(view, QStringLiteral("DetailedOutputFile1"), QStringLiteral("Detailed Output File"),
            [this] { ViewRunFile(QStringLiteral("out")); });
-    action(view, QStringLiteral("LogFile1"), QStringLiteral("Log File"), [this] { ViewRunFile(QStringLiteral("log")); });
-    action(view, QStringLiteral("ErrorFile1"), QStringLiteral("Error File"), [this] { ViewRunFile(QStringLiteral("err")); });
+    action(view, QStringLiteral("LogFile1"), QStringLiteral("Log File"), [this] { ViewRunFile(QStringLiteral("LOG")); });
+    action(view, QStringLiteral("ErrorFile1"), QStringLiteral("Error File"), [this] { ViewRunFile(QStringLiteral("ERR")); });
 
     QMenu* graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
     action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."), nullptr);
@@ -233,12 +241,14 @@ void TfrmMain::BuildPanels()
              {"btnProjects", "Projects"},
              {"btnRunsWizard", "Runs Wizard"},
              {"btnCopy", "Copy"},
-             {"btnGraphs", "Graphs, user defined"},
-             {"btnReports", "Reports"}}) {
+             {"btnGraphs", "Graphs, user defined"}}) {
         QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), m_topPanel);
         b->setEnabled(false); // its window is not part of this program yet
         top->addWidget(b);
     }
+    QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
+    connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
+    top->addWidget(reports);
     top->addStretch();
     layout->addWidget(m_topPanel);
 
@@ -577,6 +587,8 @@ void TfrmMain::UpdateEnabling()
     };
     QPushButton* calculate = findChild<QPushButton*>(QStringLiteral("btnCalculate"));
     calculate->setEnabled(false);
+    QPushButton* reports = findChild<QPushButton*>(QStringLiteral("btnReports"));
+    reports->setEnabled(false);
     for (const char* name : {"CalculateSelectedRuns1", "InputFile1", "SummaryOutputFile1", "DetailedOutputFile1",
                              "LogFile1", "ErrorFile1", "DeleteOutputOfSelectedRun1"})
         setAction(name, false);
@@ -607,6 +619,7 @@ void TfrmMain::UpdateEnabling()
         setAction("DetailedOutputFile1", runs.Text(QLatin1String(RunColumn::ResultsDetailed)) == available);
         setAction("LogFile1", !directory.isEmpty() && HasLog(directory, runId));
         setAction("ErrorFile1", !directory.isEmpty() && HasError(directory, runId));
+        reports->setEnabled(IsYes(runs.Text(QLatin1String(RunColumn::ResultsReport))));
     }
     // Runs made by the standard-scenario wizard are read-only.
     const bool editable = !IsYes(runs.Text(QLatin1String(RunColumn::IsRestrictedRun)));
@@ -664,39 +677,48 @@ void TfrmMain::OpenWebsite(const QString& suffix)
     // The address comes from the (possibly shared) database: only web addresses are opened.
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         throw EKaldaError(QStringLiteral("The database holds no web address to open."));
-    QDesktopServices::openUrl(url);
-}
-
-void TfrmMain::ShowTextFile(const QString& title, const QString& path)
-{
-    const QString text = ReadTextFileWhole(path);
-    auto* viewer = new QDialog(this);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->setObjectName(QStringLiteral("frmTextViewer"));
-    viewer->setWindowTitle(title + QStringLiteral(" - ") + path);
-    auto* layout = new QVBoxLayout(viewer);
-    auto* memo = Named(new QPlainTextEdit(viewer), QStringLiteral("memText"));
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFont(QFont(QStringLiteral("Monospace")));
-    memo->setPlainText(text);
-    layout->addWidget(memo);
-    viewer->resize(900, 600);
-    viewer->show();
+    ShellOpener->OpenAddress(url);
 }
 
 void TfrmMain::ViewRunFile(const QString& extension)
 {
     if (Runs().IsEmpty())
         return;
-    ShowTextFile(ProductVersionText(), m_runs->RunFilePath(extension));
+    TfrmFileView::ShowFile(m_runs->RunFilePath(extension), m_ui, this);
 }
 
 void TfrmMain::ViewInputFile()
 {
     const QString path = m_runs->WriteInputFileOfCurrentRun();
     if (!path.isEmpty())
-        ShowTextFile(ProductVersionText(), path);
+        TfrmFileView::ShowFile(path, m_ui, this);
+}
+
+void TfrmMain::btnReportsClick()
+{
+    m_dm.PostPendingRun();
+    if (Runs().IsEmpty())
+        return;
+    TfrmReportOptions options(this);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    if (SystemDecimalSeparator() != QLatin1String("."))
+        m_ui.ShowInformation(QLatin1String(kDecimalSeparatorNotice));
+    switch (options.Option()) {
+    case TfrmReportOptions::RunReport:
+        ShowRunReport(m_runs->RunDirectory(), m_runs->CurrentRunId(), m_ui, *ShellOpener);
+        break;
+    case TfrmReportOptions::ProjectSummary: {
+        const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+        TfrmProjectSummary summary(m_dm.Database(), qint32(projects.Integer(QStringLiteral("PROJECTID"))),
+                                   projects.Text(QStringLiteral("DESCRIPTION")), m_runs->RunDirectory(), m_ui,
+                                   *ShellOpener, m_clock, this);
+        summary.exec();
+        break;
+    }
+    default:
+        throw EAssertion(QStringLiteral("Internal error"));
+    }
 }
 
 // ---- calculation ------------------------------------------------------------------------

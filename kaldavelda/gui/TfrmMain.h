@@ -1,6 +1,7 @@
 #pragma once
 // The scenario manager's main window: the runs of the current project, the pages
 // that edit the current run, and the calculation of the selected runs.
+#include "ShellOpener.h"
 #include "Sleeper.h"
 #include "SlotGuard.h"
 #include "operations/TRunCalculator.h"
@@ -42,6 +43,10 @@ public:
     std::function<bool(TMultipleRunOptions&)> MultipleRunOptionsProvider;
     // What "terminate the application" does (quits the event loop by default).
     std::function<void()> Terminate;
+    // Where report pages are opened (the desktop's browser by default; tests record).
+    IShellOpener* ShellOpener = nullptr;
+    // The desktop's decimal separator, which the reports do not follow.
+    std::function<QString()> SystemDecimalSeparator;
 
     bool Calculating() const;
 
@@ -52,6 +57,7 @@ public:
     void SelectAllRuns(bool select);
     void DeleteOutputOfSelectedRun();
     void OpenDatabaseClick();
+    void btnReportsClick();
     void RefreshResultStates();
     void UpdateEnabling();
     QString CaptionText() const;
@@ -77,7 +83,6 @@ private:
     QWidget* BuildStatusPage();
     QLineEdit* AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption, const char* field);
     void RefreshData();
-    void ShowTextFile(const QString& title, const QString& path);
     void ViewRunFile(const QString& extension);
     void ViewInputFile();
     void OpenWebsite(const QString& suffix);
@@ -94,6 +99,7 @@ private:
     bool m_wizardOpen = false;
     bool m_firstActivation = true;
     std::unique_ptr<TRunOperations> m_runs;
+    std::unique_ptr<IShellOpener> m_desktopOpener;
 
     DatasetModel* m_runsModel = nullptr;
     TFieldBinder* m_binder = nullptr;

@@ -114,11 +114,7 @@ QString TRunOperations::WriteInputFileOfCurrentRun()
 
 QString TRunOperations::RunFilePath(const QString& extension) const
 {
-    const qint32 runId = CurrentRunId();
-    const QString path = FindRunFile(RunDirectory(), runId, extension);
-    if (path.isEmpty())
-        throw EInOutError(QStringLiteral("File \"%1\" does not exist.").arg(RunFileName(runId, extension)));
-    return path;
+    return QDir(RunDirectory()).filePath(RunFileName(CurrentRunId(), extension));
 }
 
 void TRunOperations::CalculateSelectedRuns(ICalculationHost& host)

@@ -41,7 +41,8 @@ public:
     // Writes the current run's input files into the run directory and returns the
     // input file's path; empty when the project has no runs.
     QString WriteInputFileOfCurrentRun();
-    // The path of one of the current run's files, EInOutError when it is missing.
+    // Where the current run's file with this extension lies in the run directory,
+    // whether it exists or not.
     QString RunFilePath(const QString& extension) const;
 
     // The selected runs of the current project, as the window's Calculate does.

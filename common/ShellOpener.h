@@ -1,0 +1,14 @@
+#pragma once
+// Handing a document or a web address to the desktop's default program. Behind an
+// interface because on a build or test machine the desktop may do anything with it;
+// tests put a recorder in its place.
+#include <QString>
+#include <QUrl>
+
+class IShellOpener {
+public:
+    virtual ~IShellOpener() = default;
+    // False when the desktop refuses the request.
+    virtual bool OpenFile(const QString& path) = 0;
+    virtual bool OpenAddress(const QUrl& address) = 0;
+};
