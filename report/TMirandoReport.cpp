@@ -7,6 +7,7 @@
 #include "UserInterface.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -171,8 +172,10 @@ QString TMirandoReport::Finish(const QString& folder)
         m_finished = true;
     }
     const QString path = QDir(folder).filePath(m_name + QStringLiteral(".htm"));
-    // Written aside and renamed into place: a link planted under the report's
-    // predictable name is replaced, never followed.
+    // Written aside and renamed into place. The save file would write through a
+    // link planted under the report's predictable name: such a link goes first.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        throw EInOutError(Format("Cannot replace the link \"%s\"", {path}));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(Format("Cannot create file \"%s\": %s", {path, file.errorString()}));
