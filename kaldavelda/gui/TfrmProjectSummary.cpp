@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -51,10 +52,11 @@ TfrmProjectSummary::TfrmProjectSummary(const QSqlDatabase& db, qint32 projectId,
     m_grid->horizontalHeader()->setToolTip(
         QStringLiteral("Click on column header to sort on that column and <Shift> click for two or more columns"));
     m_grid->setToolTip(m_grid->horizontalHeader()->toolTip());
+    // The click's own modifiers tell whether Shift was held: the title click signal
+    // does not carry them.
+    m_grid->horizontalHeader()->viewport()->installEventFilter(this);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        Guard([this, column] {
-            SortOnColumn(column, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-        });
+        Guard([this, column] { SortOnColumn(column, m_clickModifiers.testFlag(Qt::ShiftModifier)); });
     });
     layout->addWidget(m_grid, 1);
     m_status = new QStatusBar(this);
@@ -76,6 +78,13 @@ void TfrmProjectSummary::showEvent(QShowEvent* event)
         m_filled = true;
         QMetaObject::invokeMethod(this, [this] { Guard([this] { FillGrid(); }); }, Qt::QueuedConnection);
     }
+}
+
+bool TfrmProjectSummary::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        m_clickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmProjectSummary::FillGrid()

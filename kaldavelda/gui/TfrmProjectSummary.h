@@ -31,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Guard(const std::function<void()>& work);
@@ -47,6 +48,7 @@ private:
     const IClock& m_clock;
     bool m_filled = false;
     QList<TSortKey> m_sortKeys;
+    Qt::KeyboardModifiers m_clickModifiers; // of the last click on a column title
 
     QLabel* m_wait;
     QTableWidget* m_grid;
