@@ -26,7 +26,7 @@ public:
     QPlainTextEdit* Text() const { return m_text; }
 
     // How much is added per slice, in bytes (whole lines).
-    static constexpr int kSliceBytes = 1 << 20;
+    static constexpr int kSliceBytes = 1 << 19;
 
 private:
     void AppendSlice();
