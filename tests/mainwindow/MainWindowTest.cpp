@@ -3,6 +3,7 @@
 #include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
 #include "TestSupport.h"
+#include "MainWindowSession.h"
 #include "../connection/ConnectionFixtures.h"
 #include "connection/VeldaInstall.h"
 #include "FileHelpers.h"
@@ -61,26 +62,11 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
-        // An installation of its own: the embedded engine lets one process at a time
-        // open the connection-test file, and the window tests run side by side.
-        InstallInto(m_scratch, m_db);
-        m_ui.ExpectAny(TAnswer::Yes); // the first-access question of a fresh database
-        m_connection = std::make_unique<TConnectSequence>(m_ui, m_sleeper, BinDir());
-        ASSERT_TRUE(m_connection->ConnectAtStartUp());
-        m_dm = std::make_unique<TdmVelda>(m_ui, m_clock);
-        m_dm->SetRunDirectory(m_connection->RunDirectory());
-        m_window = std::make_unique<TfrmMain>(*m_dm, *m_connection, m_ui, m_clock, BinDir());
-        m_window->Terminate = [] { ADD_FAILURE() << "terminated"; };
+        ASSERT_TRUE(m_session.Open(m_scratch, m_ui, m_sleeper, m_clock));
         m_window->FormActivate();
         m_ui.ClearTranscript();
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_dm.reset();
-        m_connection.reset();
-    }
+    void TearDown() override { m_session.Close(); }
     template <class T>
     T* Find(const char* name)
     {
@@ -118,13 +104,14 @@ protected:
     }
 
     TScratch m_scratch;
-    QString m_db;
     TTestUserInterface m_ui;
     TNoSleeper m_sleeper;
     TFixedClock m_clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
-    std::unique_ptr<TConnectSequence> m_connection;
-    std::unique_ptr<TdmVelda> m_dm;
-    std::unique_ptr<TfrmMain> m_window;
+    TMainWindowSession m_session;
+    QString& m_db = m_session.db;
+    std::unique_ptr<TConnectSequence>& m_connection = m_session.connection;
+    std::unique_ptr<TdmVelda>& m_dm = m_session.dm;
+    std::unique_ptr<TfrmMain>& m_window = m_session.window;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // menu.
 #include "FileHelpers.h"
 #include "ReportFixtures.h"
-#include "../connection/ConnectionFixtures.h"
+#include "../mainwindow/MainWindowSession.h"
 #include "TfrmFileView.h"
 #include "TfrmMain.h"
 #include "TfrmProjectSummary.h"
@@ -75,15 +75,7 @@ protected:
     {
         qputenv("TMPDIR", m_scratch.Path().toUtf8());
         qputenv("VELDA_STANDIN_PROJECT_SUMMARY", "always");
-        m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
-        InstallInto(m_scratch, m_db);
-        m_ui.ExpectAny(TAnswer::Yes); // the first-access question of a fresh database
-        m_connection = std::make_unique<TConnectSequence>(m_ui, m_sleeper, BinDir());
-        ASSERT_TRUE(m_connection->ConnectAtStartUp());
-        m_dm = std::make_unique<TdmVelda>(m_ui, m_clock);
-        m_dm->SetRunDirectory(m_connection->RunDirectory());
-        m_window = std::make_unique<TfrmMain>(*m_dm, *m_connection, m_ui, m_clock, BinDir());
-        m_window->Terminate = [] { ADD_FAILURE() << "terminated"; };
+        ASSERT_TRUE(m_session.Open(m_scratch, m_ui, m_sleeper, m_clock));
         m_window->ShellOpener = &m_opener;
         m_window->SystemDecimalSeparator = [] { return QStringLiteral("."); };
         m_window->MultipleRunOptionsProvider = [](TMultipleRunOptions& options) {
@@ -96,9 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        m_window.reset();
-        m_dm.reset();
-        m_connection.reset();
+        m_session.Close();
         qunsetenv("TMPDIR");
         qunsetenv("VELDA_STANDIN_PROJECT_SUMMARY");
     }
@@ -110,14 +100,13 @@ protected:
     }
 
     TScratch m_scratch;
-    QString m_db;
     TTestUserInterface m_ui;
     TNoSleeper m_sleeper;
     TFixedClock m_clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     TRecordingShellOpener m_opener;
-    std::unique_ptr<TConnectSequence> m_connection;
-    std::unique_ptr<TdmVelda> m_dm;
-    std::unique_ptr<TfrmMain> m_window;
+    TMainWindowSession m_session;
+    std::unique_ptr<TConnectSequence>& m_connection = m_session.connection;
+    std::unique_ptr<TfrmMain>& m_window = m_session.window;
 };
 
 TEST_F(ReportWindowTest, RunReportFromTheReportsButtonWithTheDecimalSeparatorNotice)

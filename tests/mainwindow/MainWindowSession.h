@@ -1,0 +1,28 @@
+#pragma once
+// The main window on a copy of the demonstration database, connected as start-up
+// does. Each session gets an installation of its own: the embedded engine lets one
+// process at a time open the connection-test file, and the window tests run side
+// by side.
+#include "Sleeper.h"
+#include "TestSupport.h"
+
+#include <memory>
+
+class TConnectSequence;
+class TdmVelda;
+class TfrmMain;
+
+class TMainWindowSession {
+public:
+    TMainWindowSession();
+    ~TMainWindowSession();
+    // False, with the test failed, when the connection could not be made.
+    bool Open(const TScratch& scratch, TTestUserInterface& ui, ISleeper& sleeper, const IClock& clock);
+    // Window, data module and connection, in that order.
+    void Close();
+
+    QString db;
+    std::unique_ptr<TConnectSequence> connection;
+    std::unique_ptr<TdmVelda> dm;
+    std::unique_ptr<TfrmMain> window;
+};
