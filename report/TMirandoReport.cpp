@@ -82,7 +82,7 @@ QString TMirandoReport::Escaped(const QString& text)
             if (c < 128)
                 out += QChar(char16_t(c));
             else
-                out += QStringLiteral("&#") + QString::number(quint32(c)) + QLatin1Char(';');
+                out += Format("&#%d;", {unsigned(c)});
         }
     }
     return out;

@@ -107,7 +107,7 @@ void TfrmProjectSummary::FillGrid()
     }
     m_grid->resizeColumnsToContents();
     m_wait->hide();
-    m_status->showMessage(QStringLiteral("Runs found: ") + QString::number(summary.RowCount()));
+    m_status->showMessage(Format("Runs found: %d", {summary.RowCount()}));
     if (summary.RowCount() == 0)
         m_ui.ShowWarning(QLatin1String(kNoValidProjectOutput));
 }

@@ -36,7 +36,7 @@ TProjectSummary::TProjectSummary(const QSqlDatabase& db, qint32 projectId, const
                                  IUserInterface& ui)
 {
     // Ordered by run, so the rows come in the same order every time.
-    QSqlQuery runs = ExecSQL(db, QStringLiteral("SELECT RUNID FROM RUNS WHERE PROJECTID=") + QString::number(projectId) +
+    QSqlQuery runs = ExecSQL(db, Format("SELECT RUNID FROM RUNS WHERE PROJECTID=%d", {projectId}) +
                                      QStringLiteral(" AND UPPER(RESULTSSUMMARY)=") +
                                      QuotedSQL(UpperAscii(QLatin1String(ResultState::Available))) +
                                      QStringLiteral(" ORDER BY RUNID"));

@@ -1,6 +1,5 @@
 #include "report/SummaryBlocks.h"
 
-#include "Errors.h"
 #include "FileHelpers.h"
 #include "LineFields.h"
 
