@@ -1,5 +1,8 @@
 #include "TfrmReportOptions.h"
 
+#include "Format.h"
+#include "connection/TConnectSequence.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -9,7 +12,7 @@
 TfrmReportOptions::TfrmReportOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmReportOptions"));
-    setWindowTitle(QStringLiteral("Report options"));
+    setWindowTitle(Format("%s - Report Options", {ProductVersionText()}));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral(" Choose a report option "), this);
     group->setObjectName(QStringLiteral("rgReportOptions"));
