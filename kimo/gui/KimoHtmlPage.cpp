@@ -49,14 +49,15 @@ QString KimoProgramName()
     return name.isEmpty() ? QStringLiteral("kimo") : name;
 }
 
-QString KimoWriteTemporaryFile(const QString& text, const QString& extension, const QString& folder)
+QString KimoWriteTemporaryFile(const QString& text, const QString& extension, const QString& folder,
+                               const std::function<qint32()>& numbers)
 {
     const QString dir = folder.isEmpty() ? PrivateTempDir() : folder;
     const QByteArray bytes = text.toUtf8();
     const QString program = KimoProgramName();
     QString lastReason;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const qint32 number = qint32(QRandomGenerator::global()->bounded(1, 2000000001));
+        const qint32 number = numbers ? numbers() : qint32(QRandomGenerator::global()->bounded(1, 2000000001));
         const QString path = dir + QLatin1Char('/') + KimoTemporaryFileName(program, number, extension);
         const QByteArray native = QFile::encodeName(path);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

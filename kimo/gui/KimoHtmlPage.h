@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTextBrowser>
 
+#include <functional>
+
+#include <functional>
+
 // Header + content + footer, the lines of the frame ending in a carriage return.
 QString KimoHtmlPage(const QString& content);
 
@@ -20,8 +24,9 @@ QString KimoProgramName();
 // returns its path. The file is made exclusively with mode 0600, so a file or
 // link someone planted under the same name is never opened; another random
 // number is tried then. Raises EInOutError when no file can be made.
-QString KimoWriteTemporaryFile(const QString& text, const QString& extension,
-                               const QString& folder = QString());
+// `numbers` gives the numbers to try (1 to 2000000000); by default random ones.
+QString KimoWriteTemporaryFile(const QString& text, const QString& extension, const QString& folder = QString(),
+                               const std::function<qint32()>& numbers = {});
 
 // The page viewer: local files only, links are not followed.
 class TKimoHtmlBrowser : public QTextBrowser {

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
@@ -18,7 +19,7 @@ QString KimoLibraryPath()
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&KimoLibraryPath), &info) == 0 || !info.dli_fname)
         return {};
-    return QString::fromLocal8Bit(info.dli_fname);
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
 TKimoAboutInfo TKimoAboutInfo::Current()
