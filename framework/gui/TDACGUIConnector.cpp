@@ -69,7 +69,12 @@ TDACGUIConnector::TDACGUIConnector(const QString& itemName, IUserInterface& ui, 
     m_cancelQuestion = Format(QStringLiteral("Do you want to cancel the changes to this %s?"), {name});
 }
 
-TDACGUIConnector::~TDACGUIConnector() { Stop(); }
+TDACGUIConnector::~TDACGUIConnector()
+{
+    // The window may be half gone already: it is told nothing more.
+    OnActionStatusChanged = nullptr;
+    Stop();
+}
 
 QString TDACGUIConnector::Msg(const char* operation, const QString& text) const
 {
