@@ -60,6 +60,11 @@ void KimoInstallGuiServices()
     SetKimoUserInterface(&ui);
     SetKimoUpgradeLogFactory(
         [](const QString& caption) -> std::unique_ptr<IUpgradeLog> { return std::make_unique<TfrmDBUpdateLog>(caption); });
+    KimoRegisterGuiWindows();
+}
+
+void KimoRegisterGuiWindows()
+{
     SetKimoErrorsViewer([](const QString& html) {
         TfrmSubstanceErrors errors(html, QApplication::activeWindow());
         errors.exec();

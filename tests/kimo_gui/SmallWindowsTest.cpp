@@ -2,7 +2,9 @@
 // substances database.
 #include "SubstancesFixture.h"
 
+#include "KimoGuiServices.h"
 #include "KimoHtmlPage.h"
+#include "KimoPlugin.h"
 #include "TSubstanceInfo.h"
 #include "TVersionInfo.h"
 #include "TfrmAbout.h"
@@ -17,12 +19,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -157,6 +161,22 @@ TEST_F(SmallWindowsTest, TheErrorsPageShowsNamesAsTextInAPrivateFile)
     EXPECT_TRUE(written.contains(QStringLiteral("P &lt;b&gt;&amp;&quot;q")));
     // The name reaches the reader as the text it is, not as markup.
     EXPECT_TRUE(window.Browser()->toPlainText().contains(name)) << window.Browser()->toPlainText();
+}
+
+TEST_F(SmallWindowsTest, TheErrorsExportShowsTheErrorsWindow)
+{
+    KimoRegisterGuiWindows();
+    ASSERT_TRUE(bool(KimoErrorsViewer()));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* window = dynamic_cast<TfrmSubstanceErrors*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = window->Browser()->toPlainText();
+        QTest::mouseClick(window->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+    KimoErrorsViewer()(QStringLiteral("<b>Substance :</b> &quot;X&quot;"));
+    SetKimoErrorsViewer(nullptr);
+    EXPECT_EQ(shown.trimmed(), QStringLiteral("Substance : \"X\""));
 }
 
 TEST_F(SmallWindowsTest, TheNotesPageFetchesNothingFromOutsideAndFollowsNoLink)
