@@ -722,11 +722,7 @@ double TDACGUIConnector::ReadFloat(QLineEdit* control, const QColor& normalColor
         if (valid)
             value = parsed;
     }
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, valid ? normalColor : InvalidColor());
-    control->setPalette(palette);
-    if (!valid)
-        m_invalidInput = true;
+    MarkValidity(control, valid, normalColor);
     return value;
 }
 
@@ -741,12 +737,17 @@ qint32 TDACGUIConnector::ReadInteger(QLineEdit* control, const QColor& normalCol
         if (valid)
             value = parsed;
     }
+    MarkValidity(control, valid, normalColor);
+    return value;
+}
+
+void TDACGUIConnector::MarkValidity(QLineEdit* control, bool valid, const QColor& normalColor)
+{
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, valid ? normalColor : InvalidColor());
     control->setPalette(palette);
     if (!valid)
         m_invalidInput = true;
-    return value;
 }
 
 QString TDACGUIConnector::FloatToEditText(double value) const

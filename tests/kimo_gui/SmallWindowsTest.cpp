@@ -135,7 +135,7 @@ TEST_F(SmallWindowsTest, ModelVersionsInsideAHostOnlyShowTheHostsChoice)
 TEST_F(SmallWindowsTest, TheErrorsPageShowsNamesAsTextInAPrivateFile)
 {
     ASSERT_TRUE(Info().SetModelVersions("MODEL=MINI/SHELL=TEST;1"));
-    const QString name = QStringLiteral("P <b>&\"q'</b>");
+    const QString name = QStringLiteral("P <b>&\"q'</b> 20 \u00B0C");
     const QString guid = NewMiniSubstance("P", [&](TdciSubstances& s) {
         s.set<S::Name>(name);
         s.set<S::MolMass>(DacNullFloat());
