@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "Format.h"
 #include "GandaFamilies.h"
+#include "KIMOClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,10 +94,15 @@ std::optional<TPaddyAssessmentData> LoadPaddyAssessmentData(TDACDatabase& databa
         application.SprayDriftPerc = item.get<P::SprayDriftPerc>();
         data.Applications.push_back(application);
     }
-    // Rows come in key order; equal dates keep it.
-    std::stable_sort(data.Applications.begin(), data.Applications.end(),
-                     [](const TPaddyApplication& a, const TPaddyApplication& b) { return a.Date < b.Date; });
     return data;
+}
+
+std::vector<TPaddyApplication> SortedApplications(const std::vector<TPaddyApplication>& applications)
+{
+    std::vector<TPaddyApplication> sorted = applications;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TPaddyApplication& a, const TPaddyApplication& b) { return a.Date < b.Date; });
+    return sorted;
 }
 
 QString ScenarioFileStem(const QString& caption)
@@ -134,4 +140,29 @@ QString WriteLinesFile(const QString& directory, const QString& fileName, const 
 QString DayMonthText(const QDate& date)
 {
     return Format(QStringLiteral("%.2d-%s"), {date.day(), EnglishMonthShort(date.month())});
+}
+
+TKIMOInfoList ParentInfoList(IKIMOClient& plugin, const QString& substanceGuid)
+{
+    TKIMOInfoList info = plugin.GetSubstanceInfoListByGUID(substanceGuid, false);
+    if (info.IsEmpty())
+        throw EConvertError(
+            Format(QStringLiteral("Substance %s not found in the substance database"), {substanceGuid}));
+    return info;
+}
+
+QString StartLine(qint32 year, int blanks)
+{
+    return Format(QStringLiteral("01-Jan-%d"), {year}) + QString(blanks, QLatin1Char(' ')) +
+           QStringLiteral("TimStart");
+}
+
+QString StopLine(qint32 year, int blanks)
+{
+    return Format(QStringLiteral("31-Dec-%d"), {year}) + QString(blanks, QLatin1Char(' ')) + QStringLiteral("TimEnd");
+}
+
+QString ParameterLine(const QString& pattern, const TKIMOInfoList& info, const QString& key, const QString& code)
+{
+    return Format(pattern, {info.Value(key), code});
 }

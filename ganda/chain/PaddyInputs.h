@@ -41,8 +41,11 @@ struct TPaddyAssessmentData {
     QString SubstanceGuid;
     TPaddyScenario Scenario;
     QString SchemeCaption;
-    std::vector<TPaddyApplication> Applications; // oldest stored date first
+    std::vector<TPaddyApplication> Applications; // in any order; the writers sort them
 };
+
+// The applications oldest stored date first; equal dates keep their order.
+std::vector<TPaddyApplication> SortedApplications(const std::vector<TPaddyApplication>& applications);
 
 // The assessment's scenario, scheme, applications (with their types' codes) and
 // the scenario's interception rows. No value when the scenario does not exist
@@ -66,3 +69,19 @@ QString WriteLinesFile(const QString& directory, const QString& fileName, const 
 
 // Day and month of `date` as the engines read them: "05-Jun".
 QString DayMonthText(const QDate& date);
+
+class IKIMOClient;
+class TKIMOInfoList;
+
+// The parent substance's attributes (info flag false). Raises EConvertError when
+// the plug-in does not know the substance: an input without its compound block
+// would only fail later inside the engine.
+TKIMOInfoList ParentInfoList(IKIMOClient& plugin, const QString& substanceGuid);
+
+// "01-Jan-2001" + `blanks` spaces + "TimStart", and "31-Dec-…" + "TimEnd".
+QString StartLine(qint32 year, int blanks);
+QString StopLine(qint32 year, int blanks);
+
+// The attribute `key` of `info` (empty when missing) as the first placeholder of
+// `pattern`, the compound's code as the second.
+QString ParameterLine(const QString& pattern, const TKIMOInfoList& info, const QString& key, const QString& code);

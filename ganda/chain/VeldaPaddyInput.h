@@ -22,6 +22,7 @@ QStringList ExpandVeldaPaddyTemplate(const TPaddyAssessmentData& data, IKIMOClie
                                      const QString& booleanTrue);
 
 // After a successful Velda run: copies `<stem>.bfo` and then `<stem>.swe` from
-// `modelDirectory` to `cacheDirectory` where the cache has none yet.
+// `modelDirectory` to `cacheDirectory` where the cache has none yet. Raises
+// EInOutError when a copy fails (no partial file is left in the cache).
 void StoreVeldaPaddyCache(const QString& scenarioCaption, const QString& modelDirectory,
                           const QString& cacheDirectory);
