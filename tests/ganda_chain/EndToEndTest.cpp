@@ -9,60 +9,16 @@
 #include "RegistryStore.h"
 #include "TKIMOInterface.h"
 #include "TKIMORegistry.h"
+#include "PaddySubstance.h"
 #include "TModelManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
-const QString kPaddyGuid = QStringLiteral("{5A5A5A5A-0000-4000-8000-00000000CAFE}");
-const QString kGandaModelVersions = QStringLiteral("MODEL=VELDA/SHELL=GANDA;1;MODEL=ZOLVAR/SHELL=GANDA;1");
-
-// Puts a substance into the plug-in's database file, every attribute at its
-// default or, lacking one, inside its bounds: a complete substance that suits
-// the paddy models. The file must not be open in the plug-in yet.
-void AddPaddySubstance(const QString& databaseFile)
-{
-    const QString connection = QStringLiteral("ganda_chain_substance");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection);
-        db.setDatabaseName(databaseFile);
-        ASSERT_TRUE(db.open()) << db.lastError().text();
-        QSqlQuery query(db);
-        const auto run = [&query](const QString& sql) {
-            EXPECT_TRUE(query.exec(sql)) << sql << ": " << query.lastError().text();
-        };
-        run(Format(QStringLiteral("INSERT INTO SUBSTANCES (SUBSTANCEGUID, SUBSTANCECODE, NAME, LOCKED, CREATIONDATE, "
-                                  "LASTMODIFIED) VALUES (%s, 'PDY', 'Paddy demonstration', 'No', "
-                                  "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)"),
-                   {QuotedSQL(kPaddyGuid)}));
-        run(QStringLiteral("SELECT NAME, DATATYPE, DEFAULTVALUE, MINVALUE, MAXVALUE FROM ATTRIBUTES"));
-        QStringList assignments;
-        while (query.next()) {
-            QString value;
-            if (query.value(1).toString() == QLatin1String("boolean"))
-                value = QStringLiteral("'Yes'");
-            else if (!query.isNull(2))
-                value = query.value(2).toString();
-            else if (!query.isNull(3) && !query.isNull(4))
-                value = QString::number((query.value(3).toDouble() + query.value(4).toDouble()) / 2);
-            else if (!query.isNull(3))
-                value = QString::number(query.value(3).toDouble() + 1);
-            else
-                value = QStringLiteral("1");
-            assignments << query.value(0).toString() + QStringLiteral(" = ") + value;
-        }
-        run(QStringLiteral("UPDATE SUBSTANCES SET ") + assignments.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE SUBSTANCEGUID = ") + QuotedSQL(kPaddyGuid));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
+const QString kPaddyGuid = kPaddySubstanceGuid;
 
 class GandaEndToEndTest : public GandaStoreTest {
 protected:
