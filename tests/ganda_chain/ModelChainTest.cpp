@@ -329,3 +329,24 @@ TEST(ExecuteExternalTest, ExitCodesAsTheCallerSeesThem)
                               QStringLiteral("/"), 1),
               0);
 }
+
+TEST_F(GandaChainTest, ScenarioCaptionLeavingTheFolderIsRefusedByTheWriters)
+{
+    TModelManager::DestroySingleton();
+    TModelManager::CreateSingleton(ui, kimo, ModelsDir());
+    const TStoredProject project = MakeProject(1);
+    const qint32 id = project.assessmentIds[0];
+    Db().ExecSQL(QStringLiteral("UPDATE SCENARIOS SET CAPTION='a/../../x' WHERE SCENARIOID=1"));
+    const QStringList before = Tree(scratch.Path());
+
+    EXPECT_FALSE(RunProject(project.projectId));
+
+    EXPECT_EQ(Column(id, QStringLiteral("ERRORMESSAGE")),
+              QStringLiteral("running model VELDA failed: The scenario caption \"a/../../x\" cannot name a file in "
+                             "the model folder."));
+    QStringList created;
+    for (const QString& file : Tree(scratch.Path()))
+        if (!before.contains(file))
+            created << file;
+    EXPECT_EQ(created, QStringList{}) << created.join(QLatin1Char('\n'));
+}
