@@ -224,14 +224,9 @@ bool TModelManager::WriteInputOnly(TdciAssessments* assessment)
 
 // --- the substance check -------------------------------------------------------------------------
 
-void TModelManager::Append(QString& text, const QString& addition) const
-{
-    text = text.isEmpty() ? addition : text + QStringLiteral("; ") + addition;
-}
-
 void TModelManager::Remark(QString& text, const QString& remark, bool error)
 {
-    Append(text, remark);
+    text = text.isEmpty() ? remark : text + QStringLiteral("; ") + remark;
     if (!m_continueOnError)
         m_ui.Message(error ? TMsgKind::Error : TMsgKind::Warning, remark, TButtons::OK);
 }

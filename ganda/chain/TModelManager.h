@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class IKIMOClient;
@@ -92,7 +91,8 @@ private:
     // The substance check of a run; false when the assessment must not run (its
     // error message then says why).
     bool SubstanceAllowsRun(TdciAssessments& assessment);
-    void Append(QString& text, const QString& addition) const;
+    // Adds the remark to `text` (after "; " when not empty) and, unless
+    // continuing on errors, shows it.
     void Remark(QString& text, const QString& remark, bool error);
 
     IUserInterface& m_ui;

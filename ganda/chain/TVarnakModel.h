@@ -6,8 +6,6 @@
 // Layout of one assessment: <projects>/<project ID>/<assessment ID>/<ModelName>/
 // holding the input <ID>.vld or <ID>.zvr, the run script run_<caption>.sh and what
 // the engine writes (<ID>.err, <ID>.sum, the marker file, Velda's hand-over file).
-#include "ProcessRunner.h"
-
 #include <QString>
 #include <QStringList>
 

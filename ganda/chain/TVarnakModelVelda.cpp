@@ -2,6 +2,7 @@
 
 #include "GandaFamilies.h"
 #include "KIMOClient.h"
+#include "ProcessRunner.h"
 #include "VeldaPaddyInput.h"
 
 TVarnakModelVelda::TVarnakModelVelda(const TVarnakModelSetting& setting, IKIMOClient& kimo, IUserInterface& ui)

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "GandaFamilies.h"
 #include "KIMOClient.h"
+#include "ProcessRunner.h"
 #include "ZolvarInput.h"
 
 #include <QFileInfo>
