@@ -225,7 +225,7 @@ QDate InterceptionDate(int year, int month, int day, const TInterceptionRow& row
 {
     const QDate date(year, month, day);
     if (!date.isValid())
-        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: day %d-%d does not exist in %d"),
+        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: day %d of month %d does not exist in %d"),
                                    {row.InterceptionID, row.ScenarioID, day, month, year}));
     return date;
 }

@@ -166,7 +166,8 @@ QStringList ExpandZolvarTemplate(const TPaddyAssessmentData& data, IKIMOClient& 
         else if (has("@APPLICATIONSTABLE")) {
             if (i + 1 >= lines.size())
                 throw EConvertError(QStringLiteral("Template ends after @APPLICATIONSTABLE."));
-            out << LoadingsTable(data, RowFormat(lines[i + 1]));
+            // The row-format line is the table's, whatever the letter case of its markers.
+            out << LoadingsTable(data, RowFormat(lines[++i]));
         } else if (has("@APPDATE"))
             continue;
         else if (has("@END_SUBSTANCE")) {
