@@ -2,6 +2,7 @@
 
 #include "KimoPlugin.h"
 #include "TfrmDBUpdateLog.h"
+#include "TfrmHtmlPage.h"
 
 #include "QtUserInterface.h"
 
@@ -59,4 +60,13 @@ void KimoInstallGuiServices()
     SetKimoUserInterface(&ui);
     SetKimoUpgradeLogFactory(
         [](const QString& caption) -> std::unique_ptr<IUpgradeLog> { return std::make_unique<TfrmDBUpdateLog>(caption); });
+    KimoRegisterGuiWindows();
+}
+
+void KimoRegisterGuiWindows()
+{
+    SetKimoErrorsViewer([](const QString& html) {
+        TfrmSubstanceErrors errors(html, QApplication::activeWindow());
+        errors.exec();
+    });
 }
