@@ -5,6 +5,7 @@
 #include "database/ScenarioDatabase.h"
 #include "inputfile/TInputFile.h"
 #include "operations/TRunCalculator.h"
+#include "operations/TRunArchive.h"
 #include "operations/TRunOperations.h"
 #include "datamodule/TdmVelda.h"
 #include "connection/VeldaInstall.h"
@@ -52,6 +53,22 @@ public:
 private:
     std::function<void(const QString&)> m_report;
     int m_failures = 0;
+};
+
+// One command's work on a database: the connection, the data module with its run
+// directory, and the run operations over both, made and ended in that order.
+struct TBatchSession {
+    TBatchSession(const QString& database, IUserInterface& ui, const IClock& clock, const QString& programDir)
+        : connection(ConnectBatch(database, ui, programDir)), runDirectory(BatchRunDirectory(database, programDir)),
+          dm(ui, clock, connection.Db().connectionName()),
+          operations(dm, ui, clock, [directory = runDirectory] { return directory; }, programDir)
+    {
+        dm.SetRunDirectory(runDirectory);
+    }
+    TConnectionGuard connection;
+    QString runDirectory;
+    TdmVelda dm;
+    TRunOperations operations;
 };
 
 } // namespace
@@ -128,18 +145,15 @@ void TBatchCommands::Install(const QString& database)
 bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& runIds,
                                const std::function<void(const QString&)>& report)
 {
-    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
-    const QString runDirectory = BatchRunDirectory(database, m_programDir);
-    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
-    dm.SetRunDirectory(runDirectory);
-    TDataset& projects = dm.Table(QStringLiteral("Projects"));
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TRunOperations& operations = session.operations;
+    TDataset& projects = session.dm.Table(QStringLiteral("Projects"));
     projects.Open();
-    dm.Table(QStringLiteral("Runs")).Open();
+    session.dm.Table(QStringLiteral("Runs")).Open();
     TBatchCalculationHost host(report);
-    TRunOperations operations(dm, m_ui, m_clock, [runDirectory] { return runDirectory; }, m_programDir);
 
     if (runIds.isEmpty()) {
-        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+        const QVariant last = SingleValue(session.connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
         if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
             throw EKaldaError(QStringLiteral("There is no last used project to calculate."));
         operations.CalculateSelectedRuns(host);
@@ -147,4 +161,42 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
         operations.CalculateRuns(runIds, host);
     }
     return host.Failures() == 0;
+}
+
+qint32 TBatchCommands::CopyRun(const QString& database, qint32 runId)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    session.operations.GoToRun(runId);
+    return session.operations.CopyCurrentRun();
+}
+
+bool TBatchCommands::MoveRun(const QString& database, qint32 runId, qint32 projectId)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    const QVariant project =
+        SingleValue(session.connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTS WHERE PROJECTID=") +
+                                                 QString::number(projectId));
+    if (!project.isValid())
+        throw EKaldaError(QStringLiteral("Project %1 does not exist in this database.").arg(projectId));
+    return session.operations.MoveRun(runId, projectId);
+}
+
+bool TBatchCommands::ArchiveRun(const QString& database, qint32 runId, const QString& directory,
+                                const std::function<void(const QString&)>& log)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TRunArchive archive(session.connection.Db(), m_ui, session.runDirectory, ParseDatabaseArgument(database).path);
+    return archive.Archive(runId, QFileInfo(directory).absoluteFilePath(), log) == TArchiveOutcome::Complete;
+}
+
+void TBatchCommands::DeleteRun(const QString& database, qint32 runId)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    session.operations.DeleteRun(runId);
+}
+
+void TBatchCommands::DeleteProject(const QString& database, qint32 projectId)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    session.operations.DeleteProject(projectId);
 }

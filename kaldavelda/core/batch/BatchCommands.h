@@ -30,6 +30,18 @@ public:
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
 
+    // Copies a run (settings and detail rows, not its files); returns the copy's RunID.
+    qint32 CopyRun(const QString& database, qint32 runId);
+    // Moves a run to another project; returns whether it moved (false: it was there).
+    bool MoveRun(const QString& database, qint32 runId, qint32 projectId);
+    // Archives the files of a run below `directory`; `log` hears the archive log.
+    // Returns whether every essential file was archived.
+    bool ArchiveRun(const QString& database, qint32 runId, const QString& directory,
+                    const std::function<void(const QString&)>& log);
+    // Deletes a run, or a project with its runs, and their files (after the question).
+    void DeleteRun(const QString& database, qint32 runId);
+    void DeleteProject(const QString& database, qint32 projectId);
+
     // Where the templates are: <program folder>/data.
     QString TemplatePath(bool empty) const;
 

@@ -7,14 +7,17 @@
 
 namespace {
 
-qint32 RunIdArgument(const QString& text)
+qint32 IdArgument(const QString& text, const char* what)
 {
     bool ok = false;
     const qint32 id = text.toInt(&ok);
     if (!ok)
-        throw EKaldaError(QStringLiteral("\"%1\" is not a run ID.").arg(text));
+        throw EKaldaError(QStringLiteral("\"%1\" is not a %2 ID.").arg(text, QLatin1String(what)));
     return id;
 }
+
+qint32 RunIdArgument(const QString& text) { return IdArgument(text, "run"); }
+qint32 ProjectIdArgument(const QString& text) { return IdArgument(text, "project"); }
 
 } // namespace
 
@@ -33,6 +36,11 @@ QString TBatchCommandLine::UsageText()
         "                             of the last project) as the main window does\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  install DB                 make DB the database the scenario manager opens\n"
+        "  copy-run DB RUNID          copy a run (not its files); print the copy's RUNID\n"
+        "  move-run DB RUNID PROJECTID  move a run to another project\n"
+        "  archive-run DB RUNID DIR   copy the files of a run into DIR/<database>_Run<RUNID>\n"
+        "  delete-run DB RUNID        delete a run and its files (a question: needs --yes)\n"
+        "  delete-project DB PROJECTID  delete a project, its runs and their files (needs --yes)\n"
         "Without --yes a question stops the command instead of being answered Yes.");
 }
 
@@ -83,6 +91,28 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() != 1)
                 return Usage();
             commands.Install(args[0]);
+        } else if (command == QLatin1String("copy-run")) {
+            if (args.size() != 2)
+                return Usage();
+            m_out(QString::number(commands.CopyRun(args[0], RunIdArgument(args[1]))));
+        } else if (command == QLatin1String("move-run")) {
+            if (args.size() != 3)
+                return Usage();
+            if (!commands.MoveRun(args[0], RunIdArgument(args[1]), ProjectIdArgument(args[2])))
+                m_err(QStringLiteral("The run is in that project already."));
+        } else if (command == QLatin1String("archive-run")) {
+            if (args.size() != 3)
+                return Usage();
+            if (!commands.ArchiveRun(args[0], RunIdArgument(args[1]), args[2], m_out))
+                return 1;
+        } else if (command == QLatin1String("delete-run")) {
+            if (args.size() != 2)
+                return Usage();
+            commands.DeleteRun(args[0], RunIdArgument(args[1]));
+        } else if (command == QLatin1String("delete-project")) {
+            if (args.size() != 2)
+                return Usage();
+            commands.DeleteProject(args[0], ProjectIdArgument(args[1]));
         } else {
             return Usage();
         }

@@ -126,6 +126,18 @@ void WriteWeatherFile(const QSqlDatabase& db, const QString& directory, const QS
     file.Close();
 }
 
+bool NeedsIrrigationFile(const QString& irrigationType)
+{
+    const QString upper = UpperAscii(irrigationType);
+    return upper != QLatin1String("NO") && upper != QLatin1String("SPRINKLER_AUTO") &&
+           upper != QLatin1String("SURFACE_AUTO") && upper != QLatin1String("SPRINKLER_WEEKLY");
+}
+
+bool NeedsLowerBoundaryFile(const QString& lboNameCode)
+{
+    return lboNameCode == QLatin1String("GrwLev") || lboNameCode == QLatin1String("Dirichlet");
+}
+
 void WriteIrrigationFile(TInputContext& context, const QString& schemeCode)
 {
     const QString path = QDir(context.Directory()).filePath(CheckedFileStem(schemeCode) + QStringLiteral(".irr"));

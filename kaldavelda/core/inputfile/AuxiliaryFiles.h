@@ -11,6 +11,12 @@
 #include <optional>
 #include <vector>
 
+// Whether a run writes, and the engine reads, an irrigation file "<scheme>.irr":
+// not for the types whose irrigation the engine works out itself.
+bool NeedsIrrigationFile(const QString& irrigationType);
+// Whether a run writes, and the engine reads, a lower-boundary file "<RunID>.bot".
+bool NeedsLowerBoundaryFile(const QString& lboNameCode);
+
 // Writes "<directory>/<station>.met" with every day of the station, in date
 // order. Raises EInOutError (bad code, file trouble), EConvertError (a missing
 // value) or EDatabaseError.

@@ -35,7 +35,7 @@ void TSectionLBO::WriteBody(QStringList& lines, int runId)
                                      c.LookupText(QLatin1String(table), locationKey, location, QLatin1String(column))),
                         KeyColumn);
     };
-    if (lbo == QLatin1String("GrwLev") || lbo == QLatin1String("Dirichlet")) {
+    if (NeedsLowerBoundaryFile(lbo)) {
         lines << IntField(runId, KeyColumn) + QStringLiteral("LowerBoundaryFile");
         // A series that could not be read is written empty: it was reported once.
         const TGroundwaterSeries none;

@@ -4,18 +4,6 @@
 #include "Format.h"
 #include "inputfile/SectionHelpers.h"
 
-namespace {
-
-// Types for which the engine computes the irrigation itself: no irrigation file.
-bool NeedsIrrigationFile(const QString& irrigationType)
-{
-    const QString upper = UpperAscii(irrigationType);
-    return upper != QLatin1String("NO") && upper != QLatin1String("SPRINKLER_AUTO") &&
-           upper != QLatin1String("SURFACE_AUTO") && upper != QLatin1String("SPRINKLER_WEEKLY");
-}
-
-} // namespace
-
 void TSectionWeather::WriteBody(QStringList& lines, int runId)
 {
     TInputContext& c = Context();

@@ -8,8 +8,12 @@
 #include "inputfile/TInputFile.h"
 #include "operations/RunRecord.h"
 #include "operations/TRunCalculator.h"
+#include "database/TransactionScope.h"
 
 #include <QDir>
+#include <QSqlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -122,24 +126,36 @@ void TRunOperations::CalculateSelectedRuns(ICalculationHost& host)
     TRunCalculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder).CalculateSelectedRuns();
 }
 
-void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost& host)
+void TRunOperations::OpenRunTables() const
 {
     TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
-    TDataset& runs = Runs();
     if (!projects.Active())
         projects.Open();
-    if (!runs.Active())
-        runs.Open();
+    if (!Runs().Active())
+        Runs().Open();
+}
+
+void TRunOperations::GoToRun(qint32 runId)
+{
+    OpenRunTables();
+    const QVariant project = SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") +
+                                                              QString::number(runId));
+    if (!project.isValid())
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
+    m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), project);
+    if (!Runs().Locate(Col(RunColumn::RunId), runId))
+        throw EKaldaError(QStringLiteral("Internal error"));
+}
+
+void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost& host)
+{
+    TDataset& runs = Runs();
+    OpenRunTables();
     TRunCalculator calculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder);
     // The runs are calculated project by project, each as that project's runs.
     QList<qint32> remaining = runIds;
     while (!remaining.isEmpty()) {
-        const qint32 first = remaining.first();
-        const QVariant project = SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") +
-                                                                  QString::number(first));
-        if (!project.isValid())
-            throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(first));
-        projects.Locate(Col(RunColumn::ProjectId), project);
+        GoToRun(remaining.first());
         QList<qint32> inProject;
         for (qint32 id : remaining)
             if (runs.Locate(Col(RunColumn::RunId), id))
@@ -149,4 +165,142 @@ void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost
         if (!calculator.CalculateRuns(inProject))
             return; // stopped: on an error, or because we were told to end
     }
+}
+
+// ---- copying, moving and deleting runs ---------------------------------------------------
+
+namespace {
+
+// The detail rows a copied run takes along, in copying order.
+const char* const kCopiedRunDetails[] = {"CntSysEql", "CntSysNeq", "RunPrintOutputDepths", "RunPrintVariables"};
+
+// The progress window is up for one table's copy, and goes however the copy ends.
+class TProgressShown {
+public:
+    explicit TProgressShown(ICopyProgress* progress) : m_progress(progress)
+    {
+        if (m_progress)
+            m_progress->Open();
+    }
+    ~TProgressShown()
+    {
+        if (m_progress)
+            m_progress->Close();
+    }
+    TProgressShown(const TProgressShown&) = delete;
+    TProgressShown& operator=(const TProgressShown&) = delete;
+    TdmVelda::TCopyProgress Counter() const
+    {
+        if (!m_progress)
+            return {};
+        return [progress = m_progress](int scanned, int copied) { progress->Show(scanned, copied); };
+    }
+
+private:
+    ICopyProgress* m_progress;
+};
+
+} // namespace
+
+qint32 TRunOperations::CopyCurrentRun(ICopyProgress* progress)
+{
+    TBusyCursor busy(m_ui);
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (!runs.Active() || runs.IsEmpty())
+        return 0;
+    const qint32 sourceId = CurrentRunId();
+    // The source as stored, read through a table object of its own: the shared one
+    // is about to insert the copy.
+    std::unique_ptr<TDataset> source = m_dm.NewPlainTable(QStringLiteral("Runs"));
+    source->SetFilter(Col(RunColumn::RunId) + QStringLiteral(" = ") + QString::number(sourceId));
+    source->Open();
+    if (source->IsEmpty())
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(sourceId));
+    const QVariantMap values = source->CurrentValues();
+    source.reset();
+
+    qint32 copyId = 0;
+    try {
+        // The run and its rows are stored together: a copy that fails half way (a
+        // name too long for its column, a database error) leaves nothing behind.
+        TransactionScope transaction(m_dm.Database());
+        {
+            TPromptsOff silent(m_dm);
+            runs.Insert();
+            copyId = CurrentRunId();
+            for (auto it = values.begin(); it != values.end(); ++it)
+                runs.SetValue(it.key(), it.key() == QLatin1String("LOCKED") ? QVariant(QStringLiteral("No")) : *it);
+            runs.SetValue(Col(RunColumn::RunId), copyId);
+            runs.SetValue(Col(RunColumn::Name), QStringLiteral("copy_") + values.value(Col(RunColumn::Name)).toString());
+            runs.SetValue(Col(RunColumn::ResultsSummary), QLatin1String(ResultState::NotAvailable));
+            runs.SetValue(Col(RunColumn::ResultsDetailed), QLatin1String(ResultState::NotAvailable));
+            // The copy has no files, so it has no report either.
+            runs.SetValue(Col(RunColumn::ResultsReport), QStringLiteral("No"));
+            runs.SetValue(Col(RunColumn::IsRestrictedRun), QStringLiteral("No"));
+            runs.Post();
+        }
+        for (const char* table : kCopiedRunDetails) {
+            const QString name = QLatin1String(table);
+            // The new run came with default rows; the source's rows take their place.
+            ExecSQL(m_dm.Database(), QStringLiteral("DELETE FROM %1 WHERE RUNID = %2").arg(name).arg(copyId));
+            TProgressShown shown(progress);
+            m_dm.CopyDetailRows(name, Col(RunColumn::RunId), sourceId, copyId, shown.Counter());
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The tables still show what was undone: read them again, back on the source.
+        if (runs.IsEditing())
+            runs.Cancel();
+        runs.Refresh();
+        runs.Locate(Col(RunColumn::RunId), sourceId);
+        throw;
+    }
+    runs.Refresh();
+    for (const char* table : kCopiedRunDetails)
+        if (TDataset* detail = m_dm.FindTable(QLatin1String(table)); detail && detail->Active())
+            detail->Refresh();
+    runs.Locate(Col(RunColumn::RunId), copyId);
+    return copyId;
+}
+
+QList<TProjectChoice> TRunOperations::MoveTargets() const
+{
+    QList<TProjectChoice> choices;
+    QSqlQuery query = ExecSQL(m_dm.Database(),
+                              QStringLiteral("SELECT CAST(DESCRIPTION AS VARCHAR(200))||' (ID='||PROJECTID||')' AS "
+                                             "ITEM1, PROJECTID AS ITEM2 FROM PROJECTS"));
+    while (query.next())
+        choices.push_back({query.value(0).toString(), query.value(1).toInt()});
+    return choices;
+}
+
+bool TRunOperations::MoveRun(qint32 runId, qint32 projectId)
+{
+    OpenRunTables();
+    const QVariant current =
+        SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+    if (!current.isValid())
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
+    if (!m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), projectId))
+        throw EKaldaError(QStringLiteral("Internal error"));
+    if (current.toInt() == projectId)
+        return false;
+    ExecSQL(m_dm.Database(), QStringLiteral("UPDATE RUNS SET PROJECTID=%1 WHERE RUNID=%2").arg(projectId).arg(runId));
+    return true;
+}
+
+void TRunOperations::DeleteRun(qint32 runId)
+{
+    GoToRun(runId);
+    Runs().Delete();
+}
+
+void TRunOperations::DeleteProject(qint32 projectId)
+{
+    OpenRunTables();
+    TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    if (!projects.Locate(Col(RunColumn::ProjectId), projectId))
+        throw EKaldaError(QStringLiteral("Project %1 does not exist in this database.").arg(projectId));
+    projects.Delete();
 }

@@ -16,6 +16,22 @@ class ICalculationHost;
 class TDataset;
 class TdmVelda;
 
+// What the user sees while the detail rows of a copied run are copied, table by
+// table: the counters of rows scanned and copied.
+class ICopyProgress {
+public:
+    virtual ~ICopyProgress() = default;
+    virtual void Open() = 0;
+    virtual void Show(int scanned, int copied) = 0;
+    virtual void Close() = 0;
+};
+
+// A project a run can be moved to, as the move window lists it.
+struct TProjectChoice {
+    QString text; // "<description> (ID=<PROJECTID>)"
+    qint32 projectId = 0;
+};
+
 class TRunOperations {
 public:
     // `runDirectory` is asked each time: opening another database changes it.
@@ -45,12 +61,36 @@ public:
     // whether it exists or not.
     QString RunFilePath(const QString& extension) const;
 
+    // Puts the projects table on the run's project and the runs table on the run.
+    // Raises EKaldaError when the database has no such run.
+    void GoToRun(qint32 runId);
+
+    // Copies the current run with its detail rows (not its files) under a new RunID
+    // and the name "copy_" + its name, and positions on the copy, whose ID is
+    // returned (0 when the project has no runs). All of it or nothing is stored.
+    qint32 CopyCurrentRun(ICopyProgress* progress = nullptr);
+
+    // The projects a run can be moved to.
+    QList<TProjectChoice> MoveTargets() const;
+    // Puts the projects table on `projectId` (the runs table follows) and moves the
+    // run there unless it is there already; returns whether it moved. Raises
+    // EKaldaError "Internal error" when the project cannot be found, and when the
+    // run does not exist.
+    bool MoveRun(qint32 runId, qint32 projectId);
+
+    // Deletes a run, or a project with all its runs, with the data module's question;
+    // the files of every deleted run go once the rows are gone.
+    void DeleteRun(qint32 runId);
+    void DeleteProject(qint32 projectId);
+
     // The selected runs of the current project, as the window's Calculate does.
     void CalculateSelectedRuns(ICalculationHost& host);
     // These runs, project by project, whether selected or not (for scripts).
     void CalculateRuns(const QList<qint32>& runIds, ICalculationHost& host);
 
 private:
+    void OpenRunTables() const;
+
     TdmVelda& m_dm;
     IUserInterface& m_ui;
     const IClock& m_clock;
