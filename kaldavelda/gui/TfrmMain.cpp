@@ -9,7 +9,11 @@
 #include "connection/TConnectSequence.h"
 #include "DesktopShellOpener.h"
 #include "TFieldBinder.h"
+#include "TfrmArchiveRun.h"
+#include "TfrmCopyProgress.h"
 #include "TfrmFileView.h"
+#include "TfrmMoveRun.h"
+#include "operations/TRunArchive.h"
 #include "TfrmProjectSummary.h"
 #include "TfrmReportOptions.h"
 #include "report/RunReport.h"
@@ -120,6 +124,7 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
     m_desktopOpener = std::make_unique<TDesktopShellOpener>();
     ShellOpener = m_desktopOpener.get();
     SystemDecimalSeparator = [] { return QLocale::system().decimalPoint(); };
+    ExecDialog = [](QDialog& dialog) { return dialog.exec(); };
     MultipleRunOptionsProvider = [this](TMultipleRunOptions& options) {
         TfrmMultipleRunOptions dialog(ProductVersionText() + QStringLiteral(" - Multiple run options"), this);
         if (dialog.exec() != QDialog::Accepted)
@@ -199,8 +204,10 @@ void TfrmMain::BuildMenus()
     action(run, QStringLiteral("DeleteOutputOfSelectedRun1"), QStringLiteral("&Delete Output of Selected Run"),
            [this] { DeleteOutputOfSelectedRun(); });
     run->addSeparator();
-    action(run, QStringLiteral("ArchiveSelectedRun1"), QStringLiteral("Archive Selected Run..."), nullptr);
-    action(run, QStringLiteral("MoveSelectedRun1"), QStringLiteral("Move Selected Run to other Project..."), nullptr);
+    action(run, QStringLiteral("ArchiveSelectedRun1"), QStringLiteral("Archive Selected Run..."),
+           [this] { ArchiveSelectedRun1Click(); });
+    action(run, QStringLiteral("MoveSelectedRun1"), QStringLiteral("Move Selected Run to other Project..."),
+           [this] { MoveSelectedRun1Click(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     action(view, QStringLiteral("InputFile1"), QStringLiteral("Input File"), [this] { ViewInputFile(); });
@@ -240,12 +247,14 @@ void TfrmMain::BuildPanels()
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"btnProjects", "Projects"},
              {"btnRunsWizard", "Runs Wizard"},
-             {"btnCopy", "Copy"},
              {"btnGraphs", "Graphs, user defined"}}) {
         QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), m_topPanel);
         b->setEnabled(false); // its window is not part of this program yet
         top->addWidget(b);
     }
+    QPushButton* copy = Button(QStringLiteral("btnCopy"), QStringLiteral("Copy"), m_topPanel);
+    connect(copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
+    top->insertWidget(top->count() - 1, copy);
     QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
     connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
     top->addWidget(reports);
@@ -592,6 +601,7 @@ void TfrmMain::UpdateEnabling()
     for (const char* name : {"CalculateSelectedRuns1", "InputFile1", "SummaryOutputFile1", "DetailedOutputFile1",
                              "LogFile1", "ErrorFile1", "DeleteOutputOfSelectedRun1"})
         setAction(name, false);
+    UpdateRunOperationsEnabling(false);
     const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
     TDataset& runs = Runs();
     // Switched off only when they must be: a control that is switched off and on again
@@ -610,6 +620,7 @@ void TfrmMain::UpdateEnabling()
     setAction("CalculateSelectedRuns1", !m_calculating);
     setAction("InputFile1", true);
     setAction("DeleteOutputOfSelectedRun1", true);
+    UpdateRunOperationsEnabling(!m_calculating);
     if (runs.State() != TDatasetState::Insert) {
         QString directory;
         GuardedCall([&] { directory = m_runs->RunDirectory(); }, nullptr);
@@ -764,3 +775,55 @@ void TfrmMain::EngineFinished()
 }
 
 void TfrmMain::Beep() { QApplication::beep(); }
+
+// ---- copying, archiving and moving runs -------------------------------------------------
+
+void TfrmMain::UpdateRunOperationsEnabling(bool enabled)
+{
+    findChild<QPushButton*>(QStringLiteral("btnCopy"))->setEnabled(enabled);
+    for (const char* name : {"ArchiveSelectedRun1", "MoveSelectedRun1"})
+        if (QAction* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(enabled);
+}
+
+void TfrmMain::btnCopyClick()
+{
+    TfrmCopyProgress progress(this);
+    struct TRestore {
+        TfrmMain& window;
+        ~TRestore() { window.UpdateEnabling(); }
+    } restore{*this};
+    m_runs->CopyCurrentRun(&progress);
+}
+
+void TfrmMain::ArchiveSelectedRun1Click()
+{
+    m_dm.PostPendingRun();
+    if (Runs().IsEmpty())
+        return;
+    TRunArchive archive(m_dm.Database(), m_ui, m_runs->RunDirectory(), m_connection.DatabasePathText());
+    TfrmArchiveRun window(archive, m_runs->CurrentRunId(), m_ui, [this](const std::exception& e) { HandleError(e); },
+                          this);
+    ExecDialog(window);
+}
+
+void TfrmMain::MoveSelectedRun1Click()
+{
+    m_dm.PostPendingRun();
+    TDataset& runs = Runs();
+    if (runs.IsEmpty())
+        return;
+    const qint32 runId = m_runs->CurrentRunId();
+    {
+        TfrmMoveRun window(*m_runs, m_ui, runId, runs.Text(QLatin1String(RunColumn::Name)),
+                           qint32(runs.Integer(QLatin1String(RunColumn::ProjectId))),
+                           [this](const std::exception& e) { HandleError(e); }, this);
+        ExecDialog(window);
+    }
+    // The projects table is on the project the run is in now.
+    runs.Refresh();
+    FormActivate();
+    if (!runs.Locate(QLatin1String(RunColumn::RunId), runId))
+        m_ui.ShowError(QStringLiteral("Internal error"));
+    UpdateEnabling();
+}

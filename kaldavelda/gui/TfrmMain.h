@@ -16,6 +16,7 @@ class DatasetModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
     IShellOpener* ShellOpener = nullptr;
     // The desktop's decimal separator, which the reports do not follow.
     std::function<QString()> SystemDecimalSeparator;
+    // How the run windows (archive, move) are shown modally (exec by default).
+    std::function<int(QDialog&)> ExecDialog;
 
     bool Calculating() const;
 
@@ -58,6 +61,9 @@ public:
     void DeleteOutputOfSelectedRun();
     void OpenDatabaseClick();
     void btnReportsClick();
+    void btnCopyClick();
+    void ArchiveSelectedRun1Click();
+    void MoveSelectedRun1Click();
     void RefreshResultStates();
     void UpdateEnabling();
     QString CaptionText() const;
@@ -83,6 +89,7 @@ private:
     QWidget* BuildStatusPage();
     QLineEdit* AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption, const char* field);
     void RefreshData();
+    void UpdateRunOperationsEnabling(bool enabled);
     void ViewRunFile(const QString& extension);
     void ViewInputFile();
     void OpenWebsite(const QString& suffix);
