@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,6 +194,30 @@ TEST_F(RunWindowsTest, TheMoveWindowMovesOnlyWithMove)
     EXPECT_EQ(Runs().RecordCount(), 3);
     QStringList texts = m_ui.Texts();
     EXPECT_FALSE(texts.contains("Internal error")) << texts.join('|');
+}
+
+TEST_F(RunWindowsTest, TheNavigatorsDeleteAsksAndTakesTheRunsFilesOnlyOnYes)
+{
+    const QString runDir = m_session.connection->RunDirectory();
+    for (const char* name : {"1.vld", "1.sum", "2.vld"}) {
+        QFile file(runDir + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto* remove = Child<QPushButton>(&Window(), "btnDelete");
+    ASSERT_EQ(Runs().Integer("RUNID"), 1);
+    m_ui.Expect(TMsgKind::Confirmation, "Delete record ?", TAnswer::No);
+    Click(remove);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM RUNS WHERE RUNID = 1"), "1");
+    EXPECT_TRUE(QFile::exists(runDir + "/1.sum"));
+
+    m_ui.Expect(TMsgKind::Confirmation, "Delete record ?", TAnswer::Yes);
+    Click(remove);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM RUNS WHERE RUNID = 1"), "0");
+    EXPECT_FALSE(QFile::exists(runDir + "/1.sum"));
+    EXPECT_FALSE(QFile::exists(runDir + "/1.vld"));
+    EXPECT_TRUE(QFile::exists(runDir + "/2.vld"));
+    EXPECT_EQ(Runs().Integer("RUNID"), 2);
+    EXPECT_EQ(m_ui.Transcript().size(), 2) << m_ui.Transcript().join('|');
 }
 
 } // namespace
