@@ -179,7 +179,7 @@ void AppendHorizonTable(QStringList& out, const QString& name, const std::vector
         header += QLatin1Char(' ') + c.Code;
     out << header;
     for (int row = 1; row <= rows; ++row) {
-        QString text = QString::number(row);
+        QString text = Format(QStringLiteral("%d"), {row});
         for (std::size_t i = 0; i < compounds.size(); ++i)
             text += factor(row);
         out << text;
@@ -225,7 +225,8 @@ QDate InterceptionDate(int year, int month, int day, const TInterceptionRow& row
 {
     const QDate date(year, month, day);
     if (!date.isValid())
-        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: day %d of month %d does not exist in %d"),
+        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: "
+                                                  "day %d of month %d does not exist in %d"),
                                    {row.InterceptionID, row.ScenarioID, day, month, year}));
     return date;
 }
@@ -310,7 +311,7 @@ QString WriteVeldaPaddyInput(const TPaddyAssessmentData& data, const QString& mo
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandVeldaPaddyTemplate(data, plugin, booleanTrue);
-    const QString path = WriteLinesFile(modelDirectory, QString::number(data.AssessmentID) + QStringLiteral(".vld"),
+    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.vld"), {data.AssessmentID}),
                                         input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.VeldaMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".pnd"), TextLines(data.Scenario.VeldaPond));
@@ -333,6 +334,7 @@ void StoreVeldaPaddyCache(const QString& scenarioCaption, const QString& modelDi
         // Every later assessment of the scenario reads it: never leave half a file.
         const QString reason = CopyFileDurably(source, target, 0644);
         if (!reason.isEmpty())
-            throw EInOutError(Format(QStringLiteral("Could not store %s in %s: %s"), {fileName, cacheDirectory, reason}));
+            throw EInOutError(
+                Format(QStringLiteral("Could not store %s in %s: %s"), {fileName, cacheDirectory, reason}));
     }
 }

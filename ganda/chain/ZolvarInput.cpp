@@ -130,8 +130,8 @@ QString FormatLoadingRow(const QString& rowFormat, const QString& dateText, doub
     std::size_t found = 0;
     qsizetype i = 0;
     while ((i = rowFormat.indexOf(QLatin1Char('%'), i)) >= 0) {
-        const QRegularExpressionMatch m =
-            placeholder.match(rowFormat, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m = placeholder.match(rowFormat, i, QRegularExpression::NormalMatch,
+                                                            QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())
             BadRowFormat(rowFormat);
         const QChar kind = m.captured(0).back();
@@ -193,7 +193,7 @@ QString WriteZolvarInput(const TPaddyAssessmentData& data, const QString& modelD
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandZolvarTemplate(data, plugin);
-    const QString path = WriteLinesFile(modelDirectory, QString::number(data.AssessmentID) + QStringLiteral(".zvr"),
+    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.zvr"), {data.AssessmentID}),
                                         input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.ZolvarMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".rai"), TextLines(data.Scenario.ZolvarRain));
