@@ -91,15 +91,18 @@ QString CodeOf(const TKIMOInfoList& info)
 
 // Depth first, each compound listed at its first visit. A metabolite formed along
 // two routes keeps both formation lines; one formed from itself, directly or
-// through others, has no end and is refused.
-void WalkMetabolites(IKIMOClient& plugin, const TCompound& from, std::vector<QString>& path,
+// through others, has no end and is refused. `from` is a copy: the list it came
+// from grows during the walk.
+void WalkMetabolites(IKIMOClient& plugin, const TCompound from, std::vector<QString>& path,
                      std::set<QString>& listed, TCompoundSet& set)
 {
     const TKIMOGuidList metabolites = plugin.GetMetaboliteGUIDList(from.Guid, TKIMOCompartment::Soil, true, false);
     for (const TKIMOGuidItem& item : metabolites) {
-        if (std::find(path.begin(), path.end(), item.Guid) != path.end())
+        if (std::find(path.begin(), path.end(), item.Guid) != path.end()) {
+            const QString name = item.Info && !item.Info->IsEmpty() ? CodeOf(*item.Info) : item.Guid;
             throw EConvertError(Format(QStringLiteral("The metabolites of substance %s form a cycle through %s"),
-                                       {CodeOf(set.Compounds.front().Info), item.Guid}));
+                                       {CodeOf(set.Compounds.front().Info), name}));
+        }
         if (!item.Info || item.Info->IsEmpty())
             throw EConvertError(
                 Format(QStringLiteral("Metabolite %s of %s has no attributes"), {item.Guid, from.Code}));

@@ -98,6 +98,8 @@ QString RowFormat(const QString& line)
 
 QStringList LoadingsTable(const TPaddyAssessmentData& data, const QString& rowFormat)
 {
+    // A template whose table has no row format fails even when there is nothing to load.
+    FormatLoadingRow(rowFormat, QString(), 0.0);
     QStringList out{QStringLiteral("table Loadings")};
     const std::vector<TPaddyApplication> applications = SortedApplications(data.Applications);
     for (qint32 year = data.Scenario.StartYear; year <= data.Scenario.EndYear; ++year)
