@@ -1,7 +1,10 @@
 #include "KimoGuiServices.h"
 
 #include "KimoPlugin.h"
+#include "TKIMOServer.h"
 #include "TfrmDBUpdateLog.h"
+#include "TfrmMain.h"
+#include "TfrmMainScript.h"
 
 #include "QtUserInterface.h"
 
@@ -45,6 +48,22 @@ bool DisplayAvailable()
     return false;
 }
 
+// OpenUI: the editor, modal, on the separator the host gave to Create.
+void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EKaldaError(QStringLiteral("The substance editor needs a display to show its window on."));
+    const QString separator = TKIMOServer::GetSingleton().DecimalSeparator();
+    const std::unique_ptr<TEditorScript> script = TEditorScript::FromEnvironment();
+    IUserInterface& ui = script ? script->UserInterface() : KimoUserInterface();
+    TfrmMain window(selectGUID, askBeforeClosing, ui, separator.isEmpty() ? QLatin1Char('.') : separator[0]);
+    if (script)
+        script->Start(&window);
+    window.exec();
+    if (script)
+        script->Finish();
+}
+
 } // namespace
 
 void KimoInstallGuiServices()
@@ -53,6 +72,7 @@ void KimoInstallGuiServices()
         // A host without an application object (a C program).
         new QApplication(KimoApplicationArgc(), KimoApplicationArgv());
     }
+    SetKimoEditorOpener(OpenEditor);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !HasInteractiveDisplay())
         return;
     static TKimoQtUserInterface ui;

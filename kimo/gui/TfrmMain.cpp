@@ -4,6 +4,7 @@
 #include "TfrmMetabolites.h"
 
 #include "TDACGUIConnector.h"
+#include "TfrmFindInGrid.h"
 
 #include "DACErrors.h"
 #include "FileHelpers.h"
@@ -173,6 +174,7 @@ void TfrmMain::BuildWindow()
     auto* browseLayout = new QVBoxLayout(browse);
     m_grid = new DacGrid(browse);
     m_grid->setObjectName(QStringLiteral("grdSubstances"));
+    m_connector->SetGrid(m_grid);
     m_navigator = new TKimoNavigator(m_ui, QString(), browse);
     TDACGUIConnector& connector = *m_connector;
     m_navigator->AddButton(TNavButton::Delete, [this] { DeleteSubstance(); });
@@ -204,7 +206,6 @@ void TfrmMain::BuildWindow()
     auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this);
     connect(toggle, &QShortcut::activated, this, [this] { ToggleStatusPage(); });
 
-    m_connector->SetGrid(m_grid);
     m_connector->SetObjectList(&m_substances);
     m_connector->SetInitGridSetter([this] { InitGrid(); });
     m_connector->SetPopulateGridRow([this](int row, TDACDatabaseClassItem* item) { PopulateRow(row, item); });
@@ -568,6 +569,7 @@ void TfrmMain::ObjectToControls(TdciSubstances* item)
                         text = *plain;
                 }
                 m_connector->SetTEdit(edit, text, enabled);
+                edit->setEnabled(needed);
             } else if (QCheckBox* check = row.Check()) {
                 m_connector->SetTCheckBox(check, item && std::get<bool>(value), false);
             }

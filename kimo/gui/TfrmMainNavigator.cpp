@@ -1,6 +1,7 @@
 #include "TfrmMainNavigator.h"
 
 #include "DACErrors.h"
+#include "DACValues.h"
 #include "SlotGuard.h"
 
 #include <QAction>
@@ -98,7 +99,7 @@ void TKimoNavigator::ShowActionStatus(const TActionStatus& status)
     const std::pair<TNavButton, bool> states[] = {
         {TNavButton::Delete, status.Delete}, {TNavButton::Insert, status.Insert}, {TNavButton::Save, status.Save},
         {TNavButton::Cancel, status.Cancel}, {TNavButton::First, status.First},   {TNavButton::Last, status.Last},
-        {TNavButton::Copy, status.Copy},     {TNavButton::Metabolites, status.Copy}};
+        {TNavButton::Copy, status.Copy},     {TNavButton::Metabolites, status.Copy || status.Save}};
     for (const auto& [kind, enabled] : states)
         if (QToolButton* button = Button(kind))
             button->setEnabled(enabled);

@@ -4,6 +4,7 @@
 // the four pop-up entries. Every button and entry runs its work through one guard
 // that shows failures in a message box.
 #include "TDACGUIConnector.h"
+#include "TfrmFindInGrid.h"
 
 #include <QWidget>
 
@@ -25,8 +26,8 @@ public:
     // Adds a button in the order of the calls.
     void AddButton(TNavButton kind, TWork work);
     QToolButton* Button(TNavButton kind) const;
-    // Enables the buttons as the status says (the metabolites button follows Copy:
-    // both need a saved, selected row).
+    // Enables the buttons as the status says; the metabolites button with a saved
+    // row, or with changes it will offer to save first.
     void ShowActionStatus(const TActionStatus& status);
 
     // The grid's pop-up menu: clipboard copies and find through the connector,

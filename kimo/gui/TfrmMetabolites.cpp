@@ -1,6 +1,7 @@
 #include "TfrmMetabolites.h"
 
 #include "TDACGUIConnector.h"
+#include "TfrmFindInGrid.h"
 #include "TfrmMainNavigator.h"
 
 #include "DACErrors.h"
@@ -82,6 +83,7 @@ void TfrmMetabolites::BuildPage(int index)
     auto* browseLayout = new QVBoxLayout(browse);
     p.grid = new DacGrid(browse);
     p.grid->setObjectName(QStringLiteral("grdMetabolites") + p.suffix);
+    p.connector->SetGrid(p.grid);
     p.navigator = new TKimoNavigator(m_ui, p.suffix, browse);
     TDACGUIConnector& connector = *p.connector;
     p.navigator->AddButton(TNavButton::Delete, [&connector] { connector.DeleteSelectedRow(true); });
@@ -107,7 +109,6 @@ void TfrmMetabolites::BuildPage(int index)
     form->addRow(KIMO_FRACTION_LABEL, p.edtFraction);
     tabLayout->addWidget(edit);
 
-    p.connector->SetGrid(p.grid);
     p.connector->SetObjectList(&p.links);
     p.connector->SetInitGridSetter([&p] {
         p.grid->SetColCount(3);
@@ -121,8 +122,7 @@ void TfrmMetabolites::BuildPage(int index)
         [this, &p](int direction, TDACDatabaseClassItem* item) { Interchange(p, direction, item); });
     p.connector->OnActionStatusChanged = [&p](const TActionStatus& status) { p.navigator->ShowActionStatus(status); };
     p.connector->AttachControl(p.edtFraction);
-    connect(p.cbxMetabolite, &QComboBox::activated, this,
-            [this, &p](int i) { p.navigator->Guard([this, &p, i] { MetaboliteChosen(p, i); }); });
+    p.connector->AttachControl(p.cbxMetabolite);
 
     p.links.SetParentFilter(m_parentGUID);
     p.links.SetCompartmentFilter(p.def->compartmentID);
@@ -204,8 +204,12 @@ void TfrmMetabolites::Interchange(TPage& page, int direction, TDACDatabaseClassI
 {
     auto* link = static_cast<TdciMetabolites*>(item);
     if (direction == icControlsToObject) {
-        if (link)
-            link->set<M::FraPrtDau>(page.connector->ReadFloat(page.edtFraction, TDACGUIConnector::EnabledColor()));
+        if (!link || !link->CanEdit())
+            return;
+        link->set<M::FraPrtDau>(page.connector->ReadFloat(page.edtFraction, TDACGUIConnector::EnabledColor()));
+        // A chosen metabolite is stored at once.
+        if (page.cbxMetabolite->currentIndex() >= 0)
+            link->set<M::MetaboliteGuid>(page.cbxMetabolite->currentData().toString());
         return;
     }
     const QSignalBlocker quietCombo(page.cbxMetabolite);
@@ -221,15 +225,6 @@ void TfrmMetabolites::Interchange(TPage& page, int direction, TDACDatabaseClassI
                              IsNullFloat(fraction) ? DacNullText() : page.connector->FloatToEditText(fraction), editable);
     page.cbxMetabolite->setCurrentIndex(page.cbxMetabolite->findData(link->get<M::MetaboliteGuid>()));
     page.connector->SetTComboBox(page.cbxMetabolite, editable);
-}
-
-void TfrmMetabolites::MetaboliteChosen(TPage& page, int index)
-{
-    auto* link = static_cast<TdciMetabolites*>(page.connector->SelectedObject());
-    if (!link || index < 0)
-        return;
-    link->set<M::MetaboliteGuid>(page.cbxMetabolite->itemData(index).toString());
-    page.connector->ControlChangeEventHandler();
 }
 
 int TfrmMetabolites::PageIndex(const TPage& page) const

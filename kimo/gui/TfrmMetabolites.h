@@ -52,7 +52,6 @@ private:
     void LoadPage(TPage& page);
     void PopulateRow(TPage& page, int row, TDACDatabaseClassItem* item);
     void Interchange(TPage& page, int direction, TDACDatabaseClassItem* item);
-    void MetaboliteChosen(TPage& page, int index);
     void CopyLink(TPage& page);
     void Refresh(TPage& page);
     void PageChanged(int index);
