@@ -423,9 +423,7 @@ static void check_started(const char *lock_path)
     CHECK(!k.ShowSubstanceErrorMessages("{'}") && strstr(last_error(), "is not a substance GUID") != NULL,
           "ShowSubstanceErrorMessages with a junk GUID: \"%s\"", last_error());
 
-    /* No editor in this build: a clear refusal, not a window. */
-    k.OpenUI("", 1);
-    CHECK(strstr(last_error(), "OpenUI") != NULL, "OpenUI: \"%s\"", last_error());
+    /* The editor itself is driven by the editor's own C host test; a missing argument is refused before it. */
     k.OpenUI(NULL, 1);
     CHECK(strstr(last_error(), "NULL") != NULL, "OpenUI(NULL): \"%s\"", last_error());
 
