@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -81,6 +82,13 @@ void TEditorScript::Step()
         const QString line = m_lines[m_next++].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
+        if (line.startsWith(QLatin1String("waitfor "))) {
+            const bool there = QFileInfo::exists(line.mid(8).trimmed());
+            if (!there)
+                --m_next;
+            QTimer::singleShot(there ? 0 : 50, this, [this] { Step(); });
+            return;
+        }
         if (line.startsWith(QLatin1String("wait "))) {
             QTimer::singleShot(line.mid(5).toInt(), this, [this] { Step(); });
             return;

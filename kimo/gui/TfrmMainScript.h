@@ -15,6 +15,7 @@
 //   page TABS TEXT                 shows the tab with this text
 //   grab FILE                      saves a picture of the window
 //   wait MS                        lets the windows run for MS milliseconds
+//   waitfor FILE                   lets the windows run until FILE exists
 //   close                          closes the window as Esc does
 // Control names are the object names. "\r" in a text stands for a carriage return.
 // The messages and questions, and every command that failed, are written to
