@@ -54,7 +54,7 @@ TfrmMetabolites::TfrmMetabolites(const QString& parentGUID, IUserInterface& ui, 
     for (int i = 0; i < kPageCount; ++i)
         BuildPage(i);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
-    resize(560, 480);
+    resize(680, 480);
 }
 
 TfrmMetabolites::~TfrmMetabolites()
