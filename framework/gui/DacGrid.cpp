@@ -4,6 +4,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 
 #include <algorithm>
@@ -112,6 +114,25 @@ QIcon DacGrid::CellIcon(int column, int row) const
     return cell ? cell->icon() : QIcon();
 }
 
+QIcon DacGrid::LockIcon()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 2));
+    painter.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    painter.drawLine(QPointF(4, 6), QPointF(4, 8));
+    painter.drawLine(QPointF(12, 6), QPointF(12, 8));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 160, 40));
+    painter.drawRoundedRect(QRectF(2, 7, 12, 8), 1.5, 1.5);
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawEllipse(QRectF(7, 9.5, 2, 2));
+    painter.end();
+    return QIcon(picture);
+}
+
 QStringList DacGrid::ColumnTitles() const
 {
     QStringList titles;
@@ -162,7 +183,7 @@ bool DacGrid::MoveToRow(int row)
 void DacGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex target = indexAt(event->position().toPoint());
-    if (target.isValid() && target.row() != currentRow() && event->button() == Qt::LeftButton) {
+    if (target.isValid() && target.row() != currentRow()) {
         // The question is a modal window: the press is taken here, and the view
         // never sees a press whose release went to the question.
         event->accept();
@@ -183,6 +204,16 @@ void DacGrid::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTableWidget::mouseDoubleClickEvent(event);
+}
+
+void DacGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging with a button down would move the selection past the question.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseMoveEvent(event);
 }
 
 QModelIndex DacGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

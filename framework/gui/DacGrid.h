@@ -27,6 +27,8 @@ public:
     // A picture in a cell (a lock on a predefined row); a null icon removes it.
     void SetCellIcon(int column, int row, const QIcon& icon);
     QIcon CellIcon(int column, int row) const;
+    // The picture of a row that may not be changed (a predefined record).
+    static QIcon LockIcon();
     // The header texts, column 0 first.
     QStringList ColumnTitles() const;
 
@@ -62,6 +64,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Typing letters does not jump between rows: every move of the selection is asked for.
+    void keyboardSearch(const QString&) override {}
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -69,7 +69,12 @@ TDACGUIConnector::TDACGUIConnector(const QString& itemName, IUserInterface& ui, 
     m_cancelQuestion = Format(QStringLiteral("Do you want to cancel the changes to this %s?"), {name});
 }
 
-TDACGUIConnector::~TDACGUIConnector() { Stop(); }
+TDACGUIConnector::~TDACGUIConnector()
+{
+    // The window may be half gone already: it is told nothing more.
+    OnActionStatusChanged = nullptr;
+    Stop();
+}
 
 QString TDACGUIConnector::Msg(const char* operation, const QString& text) const
 {
@@ -717,11 +722,7 @@ double TDACGUIConnector::ReadFloat(QLineEdit* control, const QColor& normalColor
         if (valid)
             value = parsed;
     }
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, valid ? normalColor : InvalidColor());
-    control->setPalette(palette);
-    if (!valid)
-        m_invalidInput = true;
+    MarkValidity(control, valid, normalColor);
     return value;
 }
 
@@ -736,12 +737,17 @@ qint32 TDACGUIConnector::ReadInteger(QLineEdit* control, const QColor& normalCol
         if (valid)
             value = parsed;
     }
+    MarkValidity(control, valid, normalColor);
+    return value;
+}
+
+void TDACGUIConnector::MarkValidity(QLineEdit* control, bool valid, const QColor& normalColor)
+{
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, valid ? normalColor : InvalidColor());
     control->setPalette(palette);
     if (!valid)
         m_invalidInput = true;
-    return value;
 }
 
 QString TDACGUIConnector::FloatToEditText(double value) const

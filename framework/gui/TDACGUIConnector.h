@@ -177,6 +177,7 @@ private:
     void KeyReleased(QKeyEvent* event);
     bool RowMatches(int row, int column, const QString& text, bool caseSensitive, bool wholeField) const;
 
+    void MarkValidity(QLineEdit* control, bool valid, const QColor& normalColor);
     void SetControlColors(QWidget* control, const QColor& base, const QColor& text);
     void Guarded(const std::function<void()>& work);
 

@@ -3,8 +3,12 @@
 #include "KimoPlugin.h"
 #include "TKIMOServer.h"
 #include "TfrmDBUpdateLog.h"
+#include "TfrmHtmlPage.h"
 #include "TfrmMain.h"
 #include "TfrmMainScript.h"
+#include "TfrmSplash.h"
+#include "TVersionInfo.h"
+#include "TAttributeInfo.h"
 
 #include "QtUserInterface.h"
 
@@ -56,7 +60,19 @@ void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
     const QString separator = TKIMOServer::GetSingleton().DecimalSeparator();
     const std::unique_ptr<TEditorScript> script = TEditorScript::FromEnvironment();
     IUserInterface& ui = script ? script->UserInterface() : KimoUserInterface();
+    // Stand-alone, the splash shows while the window is made, and long enough to be read.
+    std::unique_ptr<TfrmSplash> splash;
+    if (!TAttributeInfo::GetSingleton().AnySelected()) {
+        static const TSystemClock clock;
+        splash = std::make_unique<TfrmSplash>(TfrmMain::ApplicationTitle(), TVersionInfo::VersionText(),
+                                              KimoSleeper(), clock);
+        splash->show();
+    }
     TfrmMain window(selectGUID, askBeforeClosing, ui, separator.isEmpty() ? QLatin1Char('.') : separator[0]);
+    if (splash) {
+        splash->Finish();
+        splash.reset();
+    }
     if (script)
         script->Start(&window);
     window.exec();
@@ -79,4 +95,13 @@ void KimoInstallGuiServices()
     SetKimoUserInterface(&ui);
     SetKimoUpgradeLogFactory(
         [](const QString& caption) -> std::unique_ptr<IUpgradeLog> { return std::make_unique<TfrmDBUpdateLog>(caption); });
+    KimoRegisterGuiWindows();
+}
+
+void KimoRegisterGuiWindows()
+{
+    SetKimoErrorsViewer([](const QString& html) {
+        TfrmSubstanceErrors errors(html, QApplication::activeWindow());
+        errors.exec();
+    });
 }

@@ -1,7 +1,11 @@
 #include "TfrmMain.h"
 
+#include "TfrmAbout.h"
+#include "TfrmAttributes.h"
+#include "TfrmHtmlPage.h"
 #include "TfrmMainNavigator.h"
 #include "TfrmMetabolites.h"
+#include "TfrmModelVersions.h"
 
 #include "TDACGUIConnector.h"
 #include "TfrmFindInGrid.h"
@@ -18,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +32,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,28 +103,6 @@ QString DateTimeText(const QDateTime& moment)
 const char* const kPageNote = "(* indicates a required property)";
 const char* const kHostPageNote = "(* indicates a required property for %s)";
 
-// A model version's notes, with the offer to hide them next time.
-bool ShowNotesWindow(QWidget* parent, const QString& caption, const QString& html, bool offerHide)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmModelNotes"));
-    dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* browser = new QTextBrowser(&dialog);
-    browser->setOpenLinks(false);
-    browser->setHtml(html);
-    layout->addWidget(browser);
-    auto* hide = new QCheckBox(QStringLiteral("Do not show this info next time"), &dialog);
-    hide->setVisible(offerHide);
-    layout->addWidget(hide);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.resize(520, 380);
-    dialog.exec();
-    return offerHide && hide->isChecked();
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterface& ui, QChar decimalSeparator,
@@ -133,8 +113,11 @@ TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterf
 {
     setObjectName(QStringLiteral("frmMain"));
     m_connector->SetDecimalSeparator(decimalSeparator);
-    OnShowNotes = [this](const QString& caption, const QString& html, bool offerHide) {
-        return ShowNotesWindow(this, caption, html, offerHide);
+    OnShowNotes = [this](const QString&, const QString& html, bool offerHide) {
+        TfrmModelNotes notes(html, this);
+        notes.SetCheckBoxVisible(offerHide);
+        notes.exec();
+        return notes.DoNotShowNextTime();
     };
     OnOpenMetabolites = [this](const QString& guid) {
         TfrmMetabolites metabolites(guid, m_ui, m_separator, this);
@@ -159,11 +142,16 @@ void TfrmMain::BuildWindow()
     auto* menus = new QMenuBar(this);
     QMenu* file = menus->addMenu(QStringLiteral("File"));
     file->addAction(QStringLiteral("Close"), this, [this] { reject(); });
+    // Choosing model versions is for stand-alone use: a host has chosen its own.
+    if (!HostContext()) {
+        QMenu* edit = menus->addMenu(QStringLiteral("Edit"));
+        edit->addAction(QStringLiteral("Model versions..."), this, [this] { Guard([this] { ChooseModelVersions(); }); });
+    }
     QMenu* help = menus->addMenu(QStringLiteral("Help"));
     help->addAction(Format(QStringLiteral("About %s..."), {KIMO_PRODUCT_TITLE}), this, [this] {
         Guard([this] {
-            m_ui.ShowInformation(Format(QStringLiteral("%s\rRelease date: %s"),
-                                        {ApplicationTitle(), ShortDateText(TVersionInfo::ReleaseDate())}));
+            TfrmAbout about(TKimoAboutInfo::Current(), this);
+            about.exec();
         });
     });
     help->addAction(QStringLiteral("Model notes..."), this, [this] { Guard([this] { ShowModelNotes(true); }); });
@@ -758,13 +746,23 @@ void TfrmMain::ToggleStatusPage()
 
 void TfrmMain::ShowAttributeInfo(const QString& column)
 {
-    const TdciAttributes& attribute = TAttributeInfo::GetSingleton().RequireAttribute(column);
-    m_ui.ShowInformation(Format(QStringLiteral("Information on \"%s\"\r\r%s\r%s\rUnit: %s\rMinimum: %s\rMaximum: "
-                                               "%s\rDefault: %s"),
-                                {column, attribute.get<A::Caption>(), attribute.get<A::Description>(),
-                                 attribute.get<A::UnitText>(), DacFloatToDisplay(attribute.get<A::MinValue>()),
-                                 DacFloatToDisplay(attribute.get<A::MaxValue>()),
-                                 DacFloatToDisplay(attribute.get<A::DefaultValue>())}));
+    TfrmAttributes& info =
+        TfrmAttributes::ForOwner(this, TAttributeInfo::GetSingleton(), QString(m_separator));
+    info.ShowForButton(QStringLiteral("btnInfo") + column);
+    info.show();
+    info.raise();
+}
+
+void TfrmMain::ChooseModelVersions()
+{
+    if (!m_connector->SaveSelectedRow(true))
+        return;
+    TfrmModelVersions versions(TAttributeInfo::GetSingleton(), true, ApplicationTitle(), m_ui, this);
+    if (versions.exec() != QDialog::Accepted)
+        return;
+    SetRequiredTexts();
+    const TDACDatabaseClassItem* item = m_connector->SelectedObject();
+    LoadGrid(item ? item->ItemID() : QString());
 }
 
 void TfrmMain::Export(const QString& title, const QString& defaultName, const std::function<QString()>& text)

@@ -55,6 +55,8 @@ public:
     void OpenMetabolites();
     void Refresh();
     void ShowModelNotes(bool all);
+    // Stand-alone: the model versions window; after OK the marks follow the choice.
+    void ChooseModelVersions();
     void ToggleStatusPage();
     // The status page's four exports; each asks for a file.
     void ExportAttributes();

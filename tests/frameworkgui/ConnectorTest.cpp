@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -169,6 +170,40 @@ TEST_F(ConnectorTest, EditsThroughTheControlsAndAsksBeforeTheRowChanges)
     EXPECT_EQ(specimens.ItemAt(1)->ItemState(), isBrowse);
 }
 
+TEST_F(ConnectorTest, EveryWayOfMovingTheSelectionAsksFirst)
+{
+    Connector().Start(QStringLiteral("{A}"));
+    TypeInto(window->edtCode, QStringLiteral("x"));
+    Grid().setFocus();
+    const auto refuse = [&](const char* how, const std::function<void()>& move) {
+        ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the specimen ?"), TAnswer::Cancel);
+        move();
+        EXPECT_EQ(Grid().Row(), 1) << how;
+        EXPECT_TRUE(ui.AllConsumed()) << how;
+    };
+    refuse("right button", [&] {
+        const QRect cell = Grid().visualRect(Grid().model()->index(2, TSpecimenWindow::colCode));
+        QTest::mouseClick(Grid().viewport(), Qt::RightButton, {}, cell.center());
+    });
+    refuse("page down", [&] { QTest::keyClick(&Grid(), Qt::Key_PageDown); });
+    refuse("ctrl+end", [&] { QTest::keyClick(&Grid(), Qt::Key_End, Qt::ControlModifier); });
+    refuse("tab past the row end", [&] {
+        Grid().setCurrentCell(0, TSpecimenWindow::colActive);
+        QTest::keyClick(&Grid(), Qt::Key_Tab);
+    });
+
+    // Neither dragging nor typing a letter moves it at all.
+    const QPoint first = Grid().visualRect(Grid().model()->index(0, TSpecimenWindow::colCode)).center();
+    const QPoint third = Grid().visualRect(Grid().model()->index(2, TSpecimenWindow::colCode)).center();
+    QTest::mousePress(Grid().viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseMove(Grid().viewport(), third);
+    QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, {}, third);
+    QTest::keyClicks(&Grid(), QStringLiteral("g"));
+    EXPECT_EQ(Grid().Row(), 1);
+    ExpectInStep(QStringLiteral("{A}"));
+    EXPECT_TRUE(Connector().CancelChangesSelectedRow(false));
+}
+
 TEST_F(ConnectorTest, UnreadableNumbersTurnRedBlockSavingAndAreDiscardedOnlyWhenTheUserAgrees)
 {
     Connector().Start(QStringLiteral("{A}"));
@@ -207,6 +242,9 @@ TEST_F(ConnectorTest, UnreadableNumbersTurnRedBlockSavingAndAreDiscardedOnlyWhen
 TEST_F(ConnectorTest, ALockedItemRefusesEditsAndDeletes)
 {
     Connector().Start(QStringLiteral("{C}"));
+    // The predefined row carries the lock, the others do not.
+    EXPECT_FALSE(Grid().CellIcon(TSpecimenWindow::colCode, 3).isNull());
+    EXPECT_TRUE(Grid().CellIcon(TSpecimenWindow::colCode, 2).isNull());
     EXPECT_TRUE(window->edtCode->isReadOnly());
     TypeInto(window->edtCode, QStringLiteral("z"));
     EXPECT_EQ(window->edtCode->text(), QStringLiteral("gamma"));

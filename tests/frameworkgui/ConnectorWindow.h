@@ -49,6 +49,7 @@ public:
             grdSpecimens->SetCells(colCode, row, specimen->get<SpecimensTable::Code>());
             grdSpecimens->SetCells(colAmount, row, DacFloatToDisplay(specimen->get<SpecimensTable::Amount>()));
             grdSpecimens->SetCells(colActive, row, YesNoText(specimen->get<SpecimensTable::Active>()));
+            grdSpecimens->SetCellIcon(colCode, row, specimen->IsLocked() ? DacGrid::LockIcon() : QIcon());
         });
         connector.SetObjectControlsInterchange([this](int direction, TDACDatabaseClassItem* item) {
             auto* specimen = static_cast<TdciSpecimens*>(item);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTabWidget>
 
 namespace {
@@ -256,6 +257,32 @@ TEST_F(MainWindowTest, StatusPageExportsAndClosingAsks)
     ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you want to close the application ?"), TAnswer::Yes);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, InformationButtonsAndMenusFollowTheContext)
+{
+    auto window = Open(Guid(QStringLiteral("DEMO")));
+    Click(window.get(), QStringLiteral("btnInfoMolMass"));
+    auto* info = window->findChild<QDialog*>(QStringLiteral("frmAttributes"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->windowTitle(), QStringLiteral("Information on \"Molar mass\""));
+    QStringList menus;
+    for (QAction* action : window->findChild<QMenuBar*>()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({"File", "Edit", "Help"}));
+
+    TAttributeInfo::GetSingleton().SetModelVersions(QStringLiteral("TEST;1"));
+    auto hosted = Open();
+    menus.clear();
+    for (QAction* action : hosted->findChild<QMenuBar*>()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({"File", "Help"}));
+    TAttributeInfo::GetSingleton().ClearSelection();
 }
 
 } // namespace

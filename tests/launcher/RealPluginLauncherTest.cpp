@@ -115,7 +115,8 @@ TEST_F(RealPluginLauncherTest, UnderAnXServerOneEditorServesTwoLaunchers)
     file.write(R"sh(export QT_QPA_PLATFORM=xcb
 "$1" & first=$!
 i=0
-until xwininfo -root -tree | grep -q "\"$2\""; do
+# The editor listens for later launchers once it is shown (after the splash).
+until ls "$XDG_RUNTIME_DIR"/kv-instance-* >/dev/null 2>&1 && xwininfo -root -tree | grep -q "\"$2\""; do
   i=$((i + 1)); if [ $i -gt 600 ]; then echo "editor not shown"; kill $first; exit 1; fi
   sleep 0.05
 done

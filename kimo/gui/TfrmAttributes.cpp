@@ -1,0 +1,91 @@
+#include "TfrmAttributes.h"
+
+#include "TAttributeInfo.h"
+
+#include "DACErrors.h"
+#include "DACValues.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmAttributes::TfrmAttributes(TAttributeInfo& info, const QString& decimalSeparator, QWidget* owner)
+    : QDialog(owner), m_info(info), m_separator(decimalSeparator)
+{
+    setObjectName(QStringLiteral("frmAttributes"));
+    setModal(false);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    const auto row = [&](const char* name, const char* caption) {
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(name));
+        value->setWordWrap(true);
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(320);
+        form->addRow(QString::fromLatin1(caption), value);
+        return value;
+    };
+    m_lblUnit = row("lblUnit", "Unit:");
+    m_lblDescription = row("lblDescription", "Description:");
+    m_lblMinimum = row("lblMinimum", "Minimum value:");
+    m_lblMaximum = row("lblMaximum", "Maximum value:");
+    m_lblDefault = row("lblDefault", "Default value:");
+    m_lblRequiredFor = row("lblRequiredFor", "Required for:");
+    m_lblInternalName = row("lblInternalName", "Internal name:");
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+TfrmAttributes& TfrmAttributes::ForOwner(QWidget* owner, TAttributeInfo& info, const QString& decimalSeparator)
+{
+    if (auto* existing = owner->findChild<TfrmAttributes*>(QStringLiteral("frmAttributes"),
+                                                            Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new TfrmAttributes(info, decimalSeparator, owner);
+}
+
+void TfrmAttributes::ShowForButton(const QString& buttonName) { ShowAttribute(buttonName.mid(7)); }
+
+QString TfrmAttributes::NumberText(double value) const
+{
+    if (IsNullFloat(value))
+        return DacNullText();
+    QString text = GeneralFloat(value);
+    text.replace(QLatin1Char('.'), m_separator);
+    return text;
+}
+
+void TfrmAttributes::ShowAttribute(const QString& name)
+{
+    const TdciAttributes* attribute = m_info.AttributeByName(name);
+    if (!attribute)
+        throw DacError(DacMessage(QStringLiteral("TfrmAttributes"), QStringLiteral("ShowAttribute"),
+                                  Format(QStringLiteral("Cannot locate attribute \"%s\""), {name})));
+    using A = AttributesTable;
+    setWindowTitle(Format(QStringLiteral("Information on \"%s\""), {attribute->get<A::Caption>()}));
+    m_lblUnit->setText(attribute->get<A::UnitText>());
+    m_lblDescription->setText(attribute->get<A::Description>());
+    m_lblMinimum->setText(NumberText(attribute->get<A::MinValue>()));
+    m_lblMaximum->setText(NumberText(attribute->get<A::MaxValue>()));
+    m_lblDefault->setText(NumberText(attribute->get<A::DefaultValue>()));
+    m_lblRequiredFor->setText(m_info.RequiredForText(attribute->get<A::Name>()));
+    m_lblInternalName->setText(
+        Format(QStringLiteral("%s (id=%d)"), {attribute->get<A::Name>(), attribute->get<A::AttributeId>()}));
+    // A fixed-size window fitted to what it now says.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+QString TfrmAttributes::ValueText(const char* label) const
+{
+    const auto* value = findChild<QLabel*>(QString::fromLatin1(label));
+    return value ? value->text() : QString();
+}
