@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,11 +53,14 @@ struct TfrmMain::TControlRow {
     QLineEdit* Edit() const { return qobject_cast<QLineEdit*>(input); }
     QComboBox* Combo() const { return qobject_cast<QComboBox*>(input); }
     QCheckBox* Check() const { return qobject_cast<QCheckBox*>(input); }
+    // Inside a host only the labels of what it requires are shown.
+    bool labelWanted = true;
     void SetShown(bool shown) const
     {
-        for (QWidget* widget : {static_cast<QWidget*>(label), input, static_cast<QWidget*>(info)})
-            if (widget)
-                widget->setVisible(shown);
+        label->setVisible(shown && labelWanted);
+        input->setVisible(shown);
+        if (info)
+            info->setVisible(shown);
     }
 };
 
@@ -387,10 +391,14 @@ void TfrmMain::SetRequiredTexts()
     }
     for (const auto& row : m_rows) {
         const TdciAttributes* attribute = info.AttributeByName(row->column);
+        row->label->setWordWrap(true);
         if (!attribute) {
             row->label->setText(FixedLabel(row->column));
             continue;
         }
+        row->labelWanted = !host || info.IsRequired(row->column);
+        if (!row->def->option)
+            row->label->setVisible(row->labelWanted);
         const QString unit = attribute->get<A::UnitText>().trimmed();
         QString text = attribute->get<A::Caption>() + (unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + QLatin1Char(')')) +
                        QLatin1Char(':');
@@ -517,17 +525,15 @@ void TfrmMain::FillCombo(TControlRow& row, const TdciSubstances* item)
     const TCodeList& list = CodeList(row.column);
     const QSignalBlocker quiet(combo);
     for (int i = 0; i < list.Count(); ++i)
-        combo->setItemText(i, list.ItemCaption(i));
+        combo->setItemText(i, i > 0 && HostExcludes(row.column, list.ItemCode(i).toInt())
+                                  ? Format(QStringLiteral("%s <- invalid option"), {list.ItemCaption(i)})
+                                  : list.ItemCaption(i));
     if (!item) {
         combo->setCurrentIndex(-1);
         return;
     }
     const qint32 value = std::get<qint32>(item->value(row.col));
-    const QString code = IsNullInteger(value) ? list.ItemCode(0) : QString::number(value);
-    const int index = combo->findData(code);
-    if (index > 0 && HostExcludes(row.column, value))
-        combo->setItemText(index, Format(QStringLiteral("%s <- invalid option"), {list.ItemCaption(index)}));
-    combo->setCurrentIndex(index);
+    combo->setCurrentIndex(combo->findData(IsNullInteger(value) ? list.ItemCode(0) : QString::number(value)));
 }
 
 void TfrmMain::ObjectToControls(TdciSubstances* item)
@@ -769,6 +775,12 @@ void TfrmMain::Export(const QString& title, const QString& defaultName, const st
 {
     const QString path = m_ui.SaveFileName(title, defaultName, QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
+        return;
+    // The plug-in's file dialogs leave replacing a file to their caller.
+    if (QFileInfo::exists(path) &&
+        m_ui.Message(TMsgKind::Confirmation,
+                     Format(QStringLiteral("%s already exists.\rDo you want to replace it?"), {QFileInfo(path).fileName()}),
+                     TButtons::YesNo) != TAnswer::Yes)
         return;
     WriteTextFile(path, text());
 }

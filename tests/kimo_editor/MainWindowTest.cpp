@@ -157,6 +157,7 @@ TEST_F(MainWindowTest, HostContextMarksDisablesAndRefuses)
         QWidget* input = window->Control(column);
         EXPECT_FALSE(input->isEnabled()) << column;
         EXPECT_FALSE(window->Label(column)->text().endsWith(QStringLiteral(" *"))) << column;
+        EXPECT_TRUE(window->Label(column)->isHidden()) << column;
         if (auto* edit = qobject_cast<QLineEdit*>(input))
             EXPECT_EQ(edit->text(), QString()) << column;
     }
@@ -164,6 +165,8 @@ TEST_F(MainWindowTest, HostContextMarksDisablesAndRefuses)
 
     auto* sorption = qobject_cast<QComboBox*>(window->Control(QStringLiteral("OptCofFreCode")));
     EXPECT_EQ(sorption->currentText(), QStringLiteral("Kf, user defined <- invalid option"));
+    EXPECT_EQ(sorption->itemText(2), QStringLiteral("Kom, pH-dependent <- invalid option"));
+    EXPECT_EQ(sorption->itemText(3), QStringLiteral("Kom, pH-independent"));
     EXPECT_FALSE(Shown(*window, window->OptionGroup(QStringLiteral("OptCofFreCode"))));
     QLabel* invalid = window->InvalidOptionLabel(QStringLiteral("OptCofFreCode"));
     EXPECT_TRUE(Shown(*window, invalid));
@@ -250,6 +253,13 @@ TEST_F(MainWindowTest, StatusPageExportsAndClosingAsks)
     Click(window.get(), QStringLiteral("btnExport3"));
     EXPECT_EQ(ReadTextFileWhole(path),
               ModelVersionsExportText(TAttributeInfo::GetSingleton(), Db().TrueString(), Db().FalseString()));
+    // An existing file is replaced only when the user says so.
+    WriteTextFile(path, QStringLiteral("keep"));
+    ui.ExpectDialog(path);
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("versions.csv already exists.\rDo you want to replace it?"),
+              TAnswer::No);
+    Click(window.get(), QStringLiteral("btnExport3"));
+    EXPECT_EQ(ReadTextFileWhole(path), QStringLiteral("keep"));
 
     ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you want to close the application ?"), TAnswer::No);
     window->close();
