@@ -7,29 +7,14 @@
  * host then reads the result back through the plug-in's exports.
  *
  * Usage: kimo_editor_c_test LIBRARY TEMPLATE KIMO_INSTALL */
-#define _XOPEN_SOURCE 700
+#define _GNU_SOURCE
 #include "KIMO_DLL.h"
+#include "kimo_c_host.h"
 
 #include <dlfcn.h>
-#include <errno.h>
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-static int failures = 0;
-#define CHECK(condition, ...)                                                                                         \
-    do {                                                                                                              \
-        if (!(condition)) {                                                                                           \
-            fprintf(stderr, "FAILED line %d: ", __LINE__);                                                            \
-            fprintf(stderr, __VA_ARGS__);                                                                             \
-            fputc('\n', stderr);                                                                                      \
-            ++failures;                                                                                               \
-        }                                                                                                             \
-    } while (0)
 
 static kimo_str_fn get_last_error;
 static kimo_str_fn get_guids;
@@ -49,28 +34,6 @@ static const char *last_error(void)
     return text;
 }
 
-static int run(char *const argv[])
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-static void write_text(const char *path, const char *text)
-{
-    FILE *file = fopen(path, "w");
-    CHECK(file != NULL, "cannot write %s", path);
-    if (file) {
-        fputs(text, file);
-        fclose(file);
-    }
-}
-
 static char *read_text(const char *path)
 {
     static char text[1 << 16];
@@ -82,12 +45,6 @@ static char *read_text(const char *path)
         fclose(file);
     }
     return text;
-}
-
-static int remove_entry(const char *path, const struct stat *st, int flag, struct FTW *ftw)
-{
-    (void)st; (void)flag; (void)ftw;
-    return remove(path);
 }
 
 /* The value of NAME= in a substance's info list ("" when missing). */
@@ -122,20 +79,11 @@ int main(int argc, char **argv)
     const char *library_path = argv[1], *template_path = argv[2], *installer = argv[3];
 
     char folder[] = "/tmp/kimo_editor_c_XXXXXX";
-    if (!mkdtemp(folder)) {
-        fprintf(stderr, "mkdtemp: %s\n", strerror(errno));
+    char user[1024], store[1200], db_path[1024], script[1024], log[1100], registry[2048];
+    if (prepare_installation(folder, user, sizeof user, installer, template_path, library_path) != 0) {
+        fprintf(stderr, "the scratch installation failed\n");
         return 1;
     }
-    char user[1024], machine[1024], store[1200], db_path[1024], script[1024], log[1100], registry[2048];
-    snprintf(user, sizeof user, "%s/xdg-user", folder);
-    snprintf(machine, sizeof machine, "%s/xdg-machine", folder);
-    mkdir(user, 0700);
-    mkdir(machine, 0700);
-    setenv("XDG_CONFIG_HOME", user, 1);
-    setenv("XDG_CONFIG_DIRS", machine, 1);
-    char *install_argv[] = {(char *)installer, "--template", (char *)template_path, "--dll", (char *)library_path,
-                            NULL};
-    CHECK(run(install_argv) == 0, "kimo-install failed");
 
     /* The user's database where the registry says, made from the template on first use. */
     snprintf(db_path, sizeof db_path, "%s/kimo_db.fdb", folder);
@@ -247,7 +195,7 @@ int main(int argc, char **argv)
     }
 
     destroy();
-    nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    remove_folder(folder);
     if (failures == 0)
         fprintf(stderr, "all checks passed\n");
     return failures ? 1 : 0;
