@@ -23,16 +23,7 @@ static kimo_GetMetabolitesGUIDList_fn get_metabolites;
 
 static char buffer_text[1 << 20];
 
-static const char *last_error(void)
-{
-    static char text[4096];
-    char *buffer = text;
-    int32_t size = sizeof text;
-    text[0] = '\0';
-    if (!get_last_error(&buffer, &size))
-        snprintf(text, sizeof text, "<GetLastError failed>");
-    return text;
-}
+static const char *last_error(void) { return last_error_of(get_last_error); }
 
 static char *read_text(const char *path)
 {

@@ -4,7 +4,10 @@
 #ifndef KIMO_C_HOST_H
 #define KIMO_C_HOST_H
 
+#include "KIMO_DLL.h"
+
 #include <ftw.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -73,6 +76,19 @@ static int prepare_installation(char *folder, char *user, size_t user_size, cons
     char *install_argv[] = {(char *)installer, "--template", (char *)template_path, "--dll", (char *)library_path,
                             NULL};
     return run(install_argv) == 0 ? 0 : -1;
+}
+
+/* The plug-in's last error as text, read through its GetLastError export (a
+ * static buffer, large enough for every message of the tests). */
+static const char *last_error_of(kimo_bool (*get_last_error)(char **, int32_t *))
+{
+    static char text[4096];
+    char *buffer = text;
+    int32_t size = sizeof text;
+    text[0] = '\0';
+    if (!get_last_error(&buffer, &size))
+        snprintf(text, sizeof text, "<GetLastError failed, size %d>", (int)size);
+    return text;
 }
 
 /* Removes the scratch folder with everything in it. */

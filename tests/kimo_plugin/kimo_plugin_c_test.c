@@ -51,16 +51,7 @@ static void *bind(void *library, const char *name)
 }
 
 /* The last error as text (static buffer, large enough for every message here). */
-static const char *last_error(void)
-{
-    static char text[4096];
-    char *buffer = text;
-    int32_t size = sizeof text;
-    text[0] = '\0';
-    if (!k.GetLastError(&buffer, &size))
-        snprintf(text, sizeof text, "<GetLastError failed, size %d>", (int)size);
-    return text;
-}
+static const char *last_error(void) { return last_error_of(k.GetLastError); }
 
 /* A text result fetched the way hosts do: a first try, then one at the size asked for. */
 static char *fetch(kimo_bool (*call)(void *, char **, int32_t *), void *context, kimo_bool *ok)
