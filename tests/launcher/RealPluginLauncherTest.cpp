@@ -2,19 +2,14 @@
 // two launchers under an X server, a database held by another process, and a
 // launcher killed outright. The editor is closed through its script hook
 // (KIMO_EDITOR_SCRIPT), as no one sits in front of it.
+#include "LauncherProcesses.h"
 #include "TestSupport.h"
 
 #include "RegistryStore.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
-
-#include <memory>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,10 +23,6 @@ class RealPluginLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runtime = scratch.Path(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        database = scratch.Path(QStringLiteral("kimo_db.fdb"));
         QProcess install;
         install.start(QStringLiteral(KIMO_INSTALL_PATH),
                       {QStringLiteral("--template"), DataDir() + QStringLiteral("/kimo_db_template.fdb"),
@@ -39,17 +30,14 @@ protected:
         ASSERT_TRUE(install.waitForFinished(30000));
         ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
         TRegistryStore(TRegistryScope::User)
-            .WriteString(QStringLiteral("SOFTWARE/Orvalis/KIMO"), QStringLiteral("kimo_db"), database);
+            .WriteString(QStringLiteral("SOFTWARE/Orvalis/KIMO"), QStringLiteral("kimo_db"),
+                         scratch.Path(QStringLiteral("kimo_db.fdb")));
     }
 
     void TearDown() override
     {
         QFile(CloseFile()).open(QIODevice::WriteOnly);
-        for (auto& process : processes)
-            if (process->state() != QProcess::NotRunning && !process->waitForFinished(10000)) {
-                process->kill();
-                process->waitForFinished();
-            }
+        launchers.reset();
         if (heldLock >= 0)
             ::close(heldLock);
     }
@@ -63,32 +51,17 @@ protected:
         QFile file(script);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("waitfor %1\nclose\n").arg(CloseFile()).toUtf8());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcessEnvironment env = launchers->Environment(QProcessEnvironment::systemEnvironment());
         env.insert(QStringLiteral("KIMO_EDITOR_SCRIPT"), script);
         return env;
     }
 
-    QProcess& Launch(const QString& name)
-    {
-        processes.push_back(std::make_unique<QProcess>());
-        QProcess& process = *processes.back();
-        process.setProcessEnvironment(Environment(name));
-        process.start(QStringLiteral(KIMO_GUI_PATH), {});
-        EXPECT_TRUE(process.waitForStarted(5000)) << process.errorString();
-        return process;
-    }
-
-    QStringList Sockets() const
-    {
-        return QDir(runtime).entryList({QStringLiteral("kv-instance-*")}, QDir::System | QDir::Files);
-    }
+    QProcess& Launch(const QString& name) { return launchers->Launch(Environment(name)); }
 
     bool WaitForSocket(int timeoutMs = 30000) const
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (Sockets().isEmpty()) {
+        while (launchers->Sockets().isEmpty()) {
             if (deadline.hasExpired())
                 return false;
             QThread::msleep(50);
@@ -97,46 +70,24 @@ protected:
     }
 
     TScratch scratch;
-    QString runtime;
-    QString database;
+    std::unique_ptr<TLauncherProcesses> launchers =
+        std::make_unique<TLauncherProcesses>(QStringLiteral(KIMO_GUI_PATH), scratch.Path(QStringLiteral("run")));
     int heldLock = -1;
-    std::vector<std::unique_ptr<QProcess>> processes;
 };
 
 TEST_F(RealPluginLauncherTest, UnderAnXServerOneEditorServesTwoLaunchers)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
-    if (xvfbRun.isEmpty() || xwininfo.isEmpty())
+    if (!TLauncherProcesses::XToolsAvailable())
         GTEST_SKIP() << "xvfb-run and xwininfo are installed by scripts/install-deps.sh";
-    const QString script = scratch.Path(QStringLiteral("two-launchers.sh"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"sh(export QT_QPA_PLATFORM=xcb
-"$1" & first=$!
-i=0
-# The editor listens for later launchers once it is shown (after the splash).
-until ls "$XDG_RUNTIME_DIR"/kv-instance-* >/dev/null 2>&1 && xwininfo -root -tree | grep -q "\"$2\""; do
-  i=$((i + 1)); if [ $i -gt 600 ]; then echo "editor not shown"; kill $first; exit 1; fi
-  sleep 0.05
-done
-timeout 5 "$1"; echo "second=$?"
-sleep 0.3
-echo "windows=$(xwininfo -root -tree | grep -c "\"$2\"")"
-: > "$3"
-wait $first; echo "first=$?"
-)sh");
-    file.close();
-
-    QProcess run;
-    run.setProcessEnvironment(Environment(QStringLiteral("xvfb")));
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("/bin/sh"), script, QStringLiteral(KIMO_GUI_PATH),
-                        kVersionTitle, CloseFile()});
-    ASSERT_TRUE(run.waitForFinished(90000));
-    const QString output = QString::fromLocal8Bit(run.readAllStandardOutput());
-    EXPECT_EQ(output.split('\n', Qt::SkipEmptyParts), (QStringList{"second=0", "windows=1", "first=0"}))
-        << output.toStdString() << run.readAllStandardError().toStdString();
-    EXPECT_TRUE(Sockets().isEmpty()) << Sockets().join(' ');
+    QString errors;
+    // The editor listens for later launchers once it is shown (after the splash).
+    const QStringList output = launchers->TwoLaunchersUnderX(
+        Environment(QStringLiteral("xvfb")), scratch.Path(QStringLiteral("two-launchers.sh")),
+        QStringLiteral("ls '%1'/kv-instance-* >/dev/null 2>&1 && xwininfo -root -tree | grep -q '\"%2\"'")
+            .arg(launchers->Runtime(), kVersionTitle),
+        kVersionTitle, CloseFile(), &errors);
+    EXPECT_EQ(output, (QStringList{"second=0", "windows=1", "first=0"})) << output.join('\n') << errors;
+    EXPECT_TRUE(launchers->Sockets().isEmpty()) << launchers->Sockets().join(' ');
 }
 
 TEST_F(RealPluginLauncherTest, DatabaseHeldElsewhereEndsWithThePluginsMessage)
@@ -153,7 +104,7 @@ TEST_F(RealPluginLauncherTest, DatabaseHeldElsewhereEndsWithThePluginsMessage)
     EXPECT_NE(launcher.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(launcher.readAllStandardError())
                     .contains(QStringLiteral("KIMO cannot be started because another instance is already running.")));
-    EXPECT_TRUE(Sockets().isEmpty());
+    EXPECT_TRUE(launchers->Sockets().isEmpty());
 }
 
 TEST_F(RealPluginLauncherTest, KilledLauncherLeavesNothingThatStopsTheNextStart)
@@ -169,7 +120,7 @@ TEST_F(RealPluginLauncherTest, KilledLauncherLeavesNothingThatStopsTheNextStart)
     EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
     // Its editor was shown and closed by its script.
     EXPECT_TRUE(QFile::exists(scratch.Path(QStringLiteral("next.script.log"))));
-    EXPECT_TRUE(Sockets().isEmpty()) << Sockets().join(' ');
+    EXPECT_TRUE(launchers->Sockets().isEmpty()) << launchers->Sockets().join(' ');
 }
 
 } // namespace
