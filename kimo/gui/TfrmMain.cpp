@@ -149,7 +149,8 @@ void TfrmMain::BuildWindow()
     // Choosing model versions is for stand-alone use: a host has chosen its own.
     if (!HostContext()) {
         QMenu* edit = menus->addMenu(QStringLiteral("Edit"));
-        edit->addAction(QStringLiteral("Model versions..."), this, [this] { Guard([this] { ChooseModelVersions(); }); });
+        edit->addAction(QStringLiteral("Model versions..."), this,
+                        [this] { Guard([this] { ChooseModelVersions(); }); });
     }
     QMenu* help = menus->addMenu(QStringLiteral("Help"));
     help->addAction(Format(QStringLiteral("About %s..."), {KIMO_PRODUCT_TITLE}), this, [this] {
@@ -312,7 +313,7 @@ void TfrmMain::BuildControls()
         case K::Status:
             row->input = row->column == QLatin1String("LOCKED") ? static_cast<QWidget*>(new QCheckBox(group))
                                                                 : new QLineEdit(group);
-            row->input->setEnabled(row->column == QLatin1String("LOCKED") ? false : true);
+            row->input->setEnabled(row->column != QLatin1String("LOCKED"));
             if (auto* edit = row->Edit())
                 edit->setReadOnly(true);
             break;
@@ -330,7 +331,8 @@ void TfrmMain::BuildControls()
             row->info->setText(QStringLiteral("i"));
             row->info->setToolTip(QStringLiteral("Show information about the substance property"));
             const QString column = row->column;
-            connect(row->info, &QToolButton::clicked, this, [this, column] { Guard([=] { ShowAttributeInfo(column); }); });
+            connect(row->info, &QToolButton::clicked, this,
+                    [this, column] { Guard([this, column] { ShowAttributeInfo(column); }); });
             grid->addWidget(row->info, at, 2);
         }
         if (def.kind != K::Status)
@@ -400,8 +402,9 @@ void TfrmMain::SetRequiredTexts()
         if (!row->def->option)
             row->label->setVisible(row->labelWanted);
         const QString unit = attribute->get<A::UnitText>().trimmed();
-        QString text = attribute->get<A::Caption>() + (unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + QLatin1Char(')')) +
-                       QLatin1Char(':');
+        const QString caption = attribute->get<A::Caption>();
+        QString text = unit.isEmpty() ? caption : Format(QStringLiteral("%s (%s)"), {caption, unit});
+        text += QLatin1Char(':');
         if (info.IsRequired(row->column))
             text += QStringLiteral(" *");
         row->label->setText(text);
@@ -779,7 +782,8 @@ void TfrmMain::Export(const QString& title, const QString& defaultName, const st
     // The plug-in's file dialogs leave replacing a file to their caller.
     if (QFileInfo::exists(path) &&
         m_ui.Message(TMsgKind::Confirmation,
-                     Format(QStringLiteral("%s already exists.\rDo you want to replace it?"), {QFileInfo(path).fileName()}),
+                     Format(QStringLiteral("%s already exists.\rDo you want to replace it?"),
+                            {QFileInfo(path).fileName()}),
                      TButtons::YesNo) != TAnswer::Yes)
         return;
     WriteTextFile(path, text());

@@ -105,7 +105,6 @@ private:
     QString m_selectGUID;
     bool m_askBeforeClosing;
     bool m_activated = false;
-    bool m_loading = false;
 
     TdcSubstances m_substances;
     std::unique_ptr<TDACGUIConnector> m_connector;

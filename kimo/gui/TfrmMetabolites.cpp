@@ -221,8 +221,8 @@ void TfrmMetabolites::Interchange(TPage& page, int direction, TDACDatabaseClassI
     }
     const bool editable = link->CanEdit();
     const double fraction = link->get<M::FraPrtDau>();
-    page.connector->SetTEdit(page.edtFraction,
-                             IsNullFloat(fraction) ? DacNullText() : page.connector->FloatToEditText(fraction), editable);
+    const QString text = IsNullFloat(fraction) ? DacNullText() : page.connector->FloatToEditText(fraction);
+    page.connector->SetTEdit(page.edtFraction, text, editable);
     page.cbxMetabolite->setCurrentIndex(page.cbxMetabolite->findData(link->get<M::MetaboliteGuid>()));
     page.connector->SetTComboBox(page.cbxMetabolite, editable);
 }

@@ -23,7 +23,8 @@ TEST_F(DemoSubstancesTest, AddsTheChainOnceAndLeavesItAlone)
                   .toString(),
               QStringLiteral("DEMO,MET1,MET2"));
     EXPECT_EQ(Value(QStringLiteral("SELECT LIST(L, ';') FROM (SELECT P.SUBSTANCECODE || '>' || C.SUBSTANCECODE || "
-                                   "':' || M.COMPARTMENTID || ':' || CAST(M.FRAPRTDAU * 100 AS INTEGER) AS L FROM METABOLITES M JOIN "
+                                   "':' || M.COMPARTMENTID || ':' || CAST(M.FRAPRTDAU * 100 AS INTEGER) AS L "
+                                   "FROM METABOLITES M JOIN "
                                    "SUBSTANCES P ON P.SUBSTANCEGUID = M.PARENTGUID JOIN SUBSTANCES C ON "
                                    "C.SUBSTANCEGUID = M.METABOLITEGUID ORDER BY 1)"))
                   .toString(),

@@ -81,7 +81,8 @@ protected:
         const QString expected =
             ReadTextFileWhole(SourceDir() + QStringLiteral("/tests/kimo_editor/expected/") + name);
         if (text != expected)
-            WriteTextFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name + QStringLiteral(".actual"), text);
+            WriteTextFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name + QStringLiteral(".actual"),
+                          text);
         EXPECT_EQ(text, expected) << name.toStdString();
     }
 };

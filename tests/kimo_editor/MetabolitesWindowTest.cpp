@@ -125,7 +125,8 @@ TEST_F(MetabolitesWindowTest, CopyClearsTheMetabolite)
     auto window = Open(QStringLiteral("DEMO"));
     Click(window.get(), QStringLiteral("btnCopySoil"));
     EXPECT_EQ(ui.Transcript().last(),
-              QStringLiteral("Warning: A copy is made but not yet saved to the database.\r\rPlease fill in a Metabolite: "
+              QStringLiteral("Warning: A copy is made but not yet saved to the database.\r\rPlease fill in a "
+                             "Metabolite: "
                              "that has not yet\rbeen used in this transformation scheme."));
     DacGrid* soil = Child<DacGrid>(window.get(), QStringLiteral("grdMetabolitesSoil"));
     ASSERT_EQ(soil->RowCount(), 3);

@@ -75,7 +75,8 @@ wait $first; echo "first=$?"
 
     QProcess run;
     run.setProcessEnvironment(env);
-    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")), {QStringLiteral("-a"), QStringLiteral("/bin/sh"), scriptPath, m_launcher, title, closeFile});
+    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+              {QStringLiteral("-a"), QStringLiteral("/bin/sh"), scriptPath, m_launcher, title, closeFile});
     EXPECT_TRUE(run.waitForFinished(90000));
     if (errors)
         *errors = QString::fromLocal8Bit(run.readAllStandardError());
