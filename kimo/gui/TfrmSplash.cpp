@@ -1,10 +1,20 @@
 #include "TfrmSplash.h"
 
+#include "KimoPlugin.h"
+
 #include "Sleeper.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+const IClock& SystemClock()
+{
+    static const TSystemClock clock;
+    return clock;
+}
+} // namespace
 
 TfrmSplash::TfrmSplash(const QString& applicationTitle, const QString& versionText, ISleeper& sleeper,
                        const IClock& clock, QWidget* parent)
@@ -31,6 +41,11 @@ TfrmSplash::TfrmSplash(const QString& applicationTitle, const QString& versionTe
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+}
+
+TfrmSplash::TfrmSplash(const QString& applicationTitle, const QString& versionText, QWidget* parent)
+    : TfrmSplash(applicationTitle, versionText, KimoSleeper(), SystemClock(), parent)
+{
 }
 
 void TfrmSplash::showEvent(QShowEvent* event)

@@ -14,6 +14,8 @@ public:
     // `versionText`: the product title with its four-part version.
     TfrmSplash(const QString& applicationTitle, const QString& versionText, ISleeper& sleeper, const IClock& clock,
                QWidget* parent = nullptr);
+    // Waiting through the plug-in's sleeper, timed by the system clock.
+    TfrmSplash(const QString& applicationTitle, const QString& versionText, QWidget* parent = nullptr);
 
     // Repaints, then waits for whatever is left of the minimum time since the
     // window was shown.

@@ -243,6 +243,17 @@ TEST_F(SmallWindowsTest, TheSplashStaysTwoSecondsInAll)
     clock.Set(start.addMSecs(2600));
     slow.Finish();
     EXPECT_TRUE(late.Waits().isEmpty());
+
+    // The plug-in's own sleeper serves the window a main window makes.
+    TNoSleeper plugin;
+    SetKimoSleeper(&plugin);
+    TfrmSplash fresh(QStringLiteral("KIMO"), QStringLiteral("KIMO 1.0.3.2"));
+    fresh.show();
+    fresh.Finish();
+    SetKimoSleeper(nullptr);
+    ASSERT_EQ(plugin.Waits().size(), 1);
+    EXPECT_GT(plugin.Waits().first(), 1000);
+    EXPECT_LE(plugin.Waits().first(), 2000);
 }
 
 TEST_F(SmallWindowsTest, AboutNamesVersionsDateAndPaths)
