@@ -63,9 +63,7 @@ void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
     // Stand-alone, the splash shows while the window is made, and long enough to be read.
     std::unique_ptr<TfrmSplash> splash;
     if (!TAttributeInfo::GetSingleton().AnySelected()) {
-        static const TSystemClock clock;
-        splash = std::make_unique<TfrmSplash>(TfrmMain::ApplicationTitle(), TVersionInfo::VersionText(),
-                                              KimoSleeper(), clock);
+        splash = std::make_unique<TfrmSplash>(TfrmMain::ApplicationTitle(), TVersionInfo::VersionText());
         splash->show();
     }
     TfrmMain window(selectGUID, askBeforeClosing, ui, separator.isEmpty() ? QLatin1Char('.') : separator[0]);
