@@ -139,7 +139,7 @@ void TfrmMetabolites::showEvent(QShowEvent* event)
     if (m_activated)
         return;
     m_activated = true;
-    FirstActivation();
+    m_pageData[0]->navigator->Guard([this] { FirstActivation(); });
 }
 
 void TfrmMetabolites::FirstActivation()
