@@ -120,6 +120,56 @@ TEST_F(MetabolitesWindowTest, LeavingAPageWithChangesAsksFirst)
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM METABOLITES WHERE COMPARTMENTID = 2")).toInt(), 1);
 }
 
+TEST_F(MetabolitesWindowTest, SaveQuestionsDecideWhetherTheWindowMovesOn)
+{
+    enum class Action { ChangePage, Close, Refresh };
+    struct Case {
+        Action action;
+        TAnswer answer;
+        int waterLinks; // stored afterwards
+        bool movedOn;   // page changed, window closed, list reloaded
+    };
+    const Case cases[] = {
+        {Action::ChangePage, TAnswer::Yes, 1, true}, {Action::ChangePage, TAnswer::No, 0, true},
+        {Action::ChangePage, TAnswer::Cancel, 0, false}, {Action::Close, TAnswer::Yes, 1, true},
+        {Action::Close, TAnswer::No, 0, true},          {Action::Close, TAnswer::Cancel, 0, false},
+        {Action::Refresh, TAnswer::Yes, 1, true},       {Action::Refresh, TAnswer::Cancel, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(int(c.action)) + "/" + AnswerName(c.answer).toStdString();
+        Db().ExecSQL(QStringLiteral("DELETE FROM METABOLITES WHERE COMPARTMENTID = 2"));
+        auto window = Open(QStringLiteral("DEMO"));
+        window->Pages()->setCurrentIndex(1);
+        AddLink(*window, QStringLiteral("Water"), QStringLiteral("MET2 (Demonstration metabolite 2)"),
+                QStringLiteral("0,2"));
+        ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the Metabolite in water compartment item ?"), c.answer);
+        bool movedOn = false;
+        switch (c.action) {
+        case Action::ChangePage:
+            window->Pages()->tabBar()->setCurrentIndex(0);
+            movedOn = window->Pages()->currentIndex() == 0;
+            break;
+        case Action::Close:
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            movedOn = !window->isVisible();
+            break;
+        case Action::Refresh: {
+            DacGrid* grid = Child<DacGrid>(window.get(), QStringLiteral("grdMetabolitesWater"));
+            grid->actions().last()->trigger();
+            movedOn = !window->AnyUnsaved();
+            break;
+        }
+        }
+        EXPECT_EQ(movedOn, c.movedOn) << name;
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM METABOLITES WHERE COMPARTMENTID = 2")).toInt(),
+                  c.waterLinks)
+            << name;
+        if (window->AnyUnsaved())
+            ui.ExpectAny(TAnswer::No);
+        window->reject();
+    }
+}
+
 TEST_F(MetabolitesWindowTest, CopyClearsTheMetabolite)
 {
     auto window = Open(QStringLiteral("DEMO"));
