@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -82,20 +81,6 @@ QString FixedLabel(const QString& column)
 }
 
 bool HostContext() { return TAttributeInfo::GetSingleton().AnySelected(); }
-
-QIcon LockIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 2));
-    painter.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
-    painter.drawLine(QPointF(4, 6), QPointF(4, 8));
-    painter.drawLine(QPointF(12, 6), QPointF(12, 8));
-    painter.fillRect(QRectF(2.5, 7.5, 11, 8), QColor(200, 160, 40));
-    return QIcon(pixmap);
-}
 
 QString DateTimeText(const QDateTime& moment)
 {
@@ -454,8 +439,7 @@ void TfrmMain::InitGrid()
 void TfrmMain::PopulateRow(int row, TDACDatabaseClassItem* item)
 {
     const auto* substance = static_cast<const TdciSubstances*>(item);
-    static const QIcon lock = LockIcon();
-    m_grid->SetCellIcon(1, row, substance->get<S::Locked>() ? lock : QIcon());
+    m_grid->SetCellIcon(1, row, substance->get<S::Locked>() ? DacGrid::LockIcon() : QIcon());
     m_grid->SetCells(2, row, substance->get<S::SubstanceCode>());
     m_grid->SetCells(3, row, substance->get<S::Name>());
     m_grid->SetCells(4, row, DateTimeText(substance->get<S::CreationDate>()));
