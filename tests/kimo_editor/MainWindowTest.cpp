@@ -296,3 +296,20 @@ TEST_F(MainWindowTest, InformationButtonsAndMenusFollowTheContext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, LockedSubstanceIsMarkedAndReadOnly)
+{
+    Db().ExecSQL(QStringLiteral("UPDATE SUBSTANCES SET LOCKED = 'Yes' WHERE SUBSTANCECODE = 'MET1'"));
+    auto window = Open(Guid(QStringLiteral("MET1")));
+    DacGrid& grid = Grid(*window);
+    for (int row = 1; row < grid.RowCount(); ++row)
+        EXPECT_EQ(grid.CellIcon(1, row).isNull(), grid.Cells(2, row) != QStringLiteral("MET1")) << row;
+    EXPECT_TRUE(Edit(*window, "MolMass")->isReadOnly());
+    EXPECT_TRUE(Edit(*window, "SUBSTANCECODE")->isReadOnly());
+    EXPECT_FALSE(window->Control(QStringLiteral("OptCofFreCode"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QAbstractButton*>(QStringLiteral("btnDelete"))->isEnabled());
+}
+
+} // namespace
