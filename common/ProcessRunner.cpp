@@ -155,6 +155,10 @@ TProcessResult TProcessRunner::Run(const QString& program, const QStringList& ar
     }
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(100))
         stopper.Check();
+    // Ctrl-C reaches the whole foreground group: the child can die of it before
+    // our next look, and that end is still our interruption, not a fault of its own.
+    if (TTerminationSignals::Requested())
+        result.Interrupted = true;
 
     if (process.exitStatus() == QProcess::CrashExit) {
         result.End = TProcessResult::TEnd::Crashed;

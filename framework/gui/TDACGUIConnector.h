@@ -8,6 +8,7 @@
 //
 // Rows are numbered as in DacGrid: row 0 is the header, data rows from 1.
 #include "DacGrid.h"
+#include "TfrmFindInGrid.h" // QPointer needs the whole type
 
 #include "UserInterface.h"
 
@@ -25,7 +26,6 @@ class QComboBox;
 class QLineEdit;
 class TDACDatabaseClass;
 class TDACDatabaseClassItem;
-class TfrmFindInGrid;
 
 // Which way ObjectControlsInterchange copies.
 enum TInterchangeDirection : int { icObjectToControls = 0, icControlsToObject = 1 };

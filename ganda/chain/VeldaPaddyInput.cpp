@@ -91,15 +91,18 @@ QString CodeOf(const TKIMOInfoList& info)
 
 // Depth first, each compound listed at its first visit. A metabolite formed along
 // two routes keeps both formation lines; one formed from itself, directly or
-// through others, has no end and is refused.
-void WalkMetabolites(IKIMOClient& plugin, const TCompound& from, std::vector<QString>& path,
+// through others, has no end and is refused. `from` is a copy: the list it came
+// from grows during the walk.
+void WalkMetabolites(IKIMOClient& plugin, const TCompound from, std::vector<QString>& path,
                      std::set<QString>& listed, TCompoundSet& set)
 {
     const TKIMOGuidList metabolites = plugin.GetMetaboliteGUIDList(from.Guid, TKIMOCompartment::Soil, true, false);
     for (const TKIMOGuidItem& item : metabolites) {
-        if (std::find(path.begin(), path.end(), item.Guid) != path.end())
+        if (std::find(path.begin(), path.end(), item.Guid) != path.end()) {
+            const QString name = item.Info && !item.Info->IsEmpty() ? CodeOf(*item.Info) : item.Guid;
             throw EConvertError(Format(QStringLiteral("The metabolites of substance %s form a cycle through %s"),
-                                       {CodeOf(set.Compounds.front().Info), item.Guid}));
+                                       {CodeOf(set.Compounds.front().Info), name}));
+        }
         if (!item.Info || item.Info->IsEmpty())
             throw EConvertError(
                 Format(QStringLiteral("Metabolite %s of %s has no attributes"), {item.Guid, from.Code}));
@@ -179,7 +182,7 @@ void AppendHorizonTable(QStringList& out, const QString& name, const std::vector
         header += QLatin1Char(' ') + c.Code;
     out << header;
     for (int row = 1; row <= rows; ++row) {
-        QString text = QString::number(row);
+        QString text = Format(QStringLiteral("%d"), {row});
         for (std::size_t i = 0; i < compounds.size(); ++i)
             text += factor(row);
         out << text;
@@ -225,7 +228,8 @@ QDate InterceptionDate(int year, int month, int day, const TInterceptionRow& row
 {
     const QDate date(year, month, day);
     if (!date.isValid())
-        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: day %d of month %d does not exist in %d"),
+        throw EConvertError(Format(QStringLiteral("Interception %d of scenario %d: "
+                                                  "day %d of month %d does not exist in %d"),
                                    {row.InterceptionID, row.ScenarioID, day, month, year}));
     return date;
 }
@@ -310,7 +314,7 @@ QString WriteVeldaPaddyInput(const TPaddyAssessmentData& data, const QString& mo
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandVeldaPaddyTemplate(data, plugin, booleanTrue);
-    const QString path = WriteLinesFile(modelDirectory, QString::number(data.AssessmentID) + QStringLiteral(".vld"),
+    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.vld"), {data.AssessmentID}),
                                         input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.VeldaMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".pnd"), TextLines(data.Scenario.VeldaPond));
@@ -333,6 +337,7 @@ void StoreVeldaPaddyCache(const QString& scenarioCaption, const QString& modelDi
         // Every later assessment of the scenario reads it: never leave half a file.
         const QString reason = CopyFileDurably(source, target, 0644);
         if (!reason.isEmpty())
-            throw EInOutError(Format(QStringLiteral("Could not store %s in %s: %s"), {fileName, cacheDirectory, reason}));
+            throw EInOutError(
+                Format(QStringLiteral("Could not store %s in %s: %s"), {fileName, cacheDirectory, reason}));
     }
 }

@@ -98,6 +98,8 @@ QString RowFormat(const QString& line)
 
 QStringList LoadingsTable(const TPaddyAssessmentData& data, const QString& rowFormat)
 {
+    // A template whose table has no row format fails even when there is nothing to load.
+    FormatLoadingRow(rowFormat, QString(), 0.0);
     QStringList out{QStringLiteral("table Loadings")};
     const std::vector<TPaddyApplication> applications = SortedApplications(data.Applications);
     for (qint32 year = data.Scenario.StartYear; year <= data.Scenario.EndYear; ++year)
@@ -130,8 +132,8 @@ QString FormatLoadingRow(const QString& rowFormat, const QString& dateText, doub
     std::size_t found = 0;
     qsizetype i = 0;
     while ((i = rowFormat.indexOf(QLatin1Char('%'), i)) >= 0) {
-        const QRegularExpressionMatch m =
-            placeholder.match(rowFormat, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m = placeholder.match(rowFormat, i, QRegularExpression::NormalMatch,
+                                                            QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())
             BadRowFormat(rowFormat);
         const QChar kind = m.captured(0).back();
@@ -193,7 +195,7 @@ QString WriteZolvarInput(const TPaddyAssessmentData& data, const QString& modelD
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandZolvarTemplate(data, plugin);
-    const QString path = WriteLinesFile(modelDirectory, QString::number(data.AssessmentID) + QStringLiteral(".zvr"),
+    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.zvr"), {data.AssessmentID}),
                                         input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.ZolvarMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".rai"), TextLines(data.Scenario.ZolvarRain));

@@ -1,8 +1,14 @@
 #include "KimoGuiServices.h"
 
 #include "KimoPlugin.h"
+#include "TKIMOServer.h"
 #include "TfrmDBUpdateLog.h"
 #include "TfrmHtmlPage.h"
+#include "TfrmMain.h"
+#include "TfrmMainScript.h"
+#include "TfrmSplash.h"
+#include "TVersionInfo.h"
+#include "TAttributeInfo.h"
 
 #include "QtUserInterface.h"
 
@@ -46,6 +52,32 @@ bool DisplayAvailable()
     return false;
 }
 
+// OpenUI: the editor, modal, on the separator the host gave to Create.
+void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EKaldaError(QStringLiteral("The substance editor needs a display to show its window on."));
+    const QString separator = TKIMOServer::GetSingleton().DecimalSeparator();
+    const std::unique_ptr<TEditorScript> script = TEditorScript::FromEnvironment();
+    IUserInterface& ui = script ? script->UserInterface() : KimoUserInterface();
+    // Stand-alone, the splash shows while the window is made, and long enough to be read.
+    std::unique_ptr<TfrmSplash> splash;
+    if (!TAttributeInfo::GetSingleton().AnySelected()) {
+        splash = std::make_unique<TfrmSplash>(TfrmMain::ApplicationTitle(), TVersionInfo::VersionText());
+        splash->show();
+    }
+    TfrmMain window(selectGUID, askBeforeClosing, ui, separator.isEmpty() ? QLatin1Char('.') : separator[0]);
+    if (splash) {
+        splash->Finish();
+        splash.reset();
+    }
+    if (script)
+        script->Start(&window);
+    window.exec();
+    if (script)
+        script->Finish();
+}
+
 } // namespace
 
 void KimoInstallGuiServices()
@@ -54,6 +86,7 @@ void KimoInstallGuiServices()
         // A host without an application object (a C program).
         new QApplication(KimoApplicationArgc(), KimoApplicationArgv());
     }
+    SetKimoEditorOpener(OpenEditor);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !HasInteractiveDisplay())
         return;
     static TKimoQtUserInterface ui;

@@ -35,7 +35,9 @@ int RunKimoInstall(const QStringList& arguments, const QString& programDir, QStr
         else {
             errors = QStringLiteral("usage: kimo-install [--template PATH] [--dll PATH]\n"
                                     "  writes the machine-wide paths of the substances database template and of the "
-                                    "plug-in library\n");
+                                    "plug-in library\n"
+                                    "       kimo-install --demo-substances\n"
+                                    "  adds the demonstration substances to the user's substances database\n");
             return 1;
         }
     }

@@ -65,6 +65,9 @@ public:
     // The captions of every model version that requires the attribute, grouped by
     // model code with " and higher" after each group ("" when none does).
     QString RequiredForText(const QString& name) const;
+    // The EXCLUDEVALUES of the model version's row for the attribute; none when
+    // the version does not require the attribute.
+    const QString* PerModelRow(qint32 modelVersionID, qint32 attributeID) const;
     // The six fixed columns and the three flag names of an info list.
     static bool IsFixedInfoName(const QString& name);
     // IsRequired for every column of SUBSTANCES at once (false for the fixed
@@ -91,8 +94,6 @@ private:
     QString Msg(const char* operation, const QString& text) const;
     void Select(const TdciModelVersions& version);
     int AttributeIndex(const QString& name) const;
-    // The selected model versions that have a row for the attribute.
-    const QString* PerModelRow(qint32 modelVersionID, qint32 attributeID) const;
 
     QString m_applicationTitle = QStringLiteral("KIMO");
     TdcModelVersions m_modelVersions;

@@ -55,7 +55,8 @@ double PondingOn(const std::map<std::pair<int, int>, double>& ponding, const QDa
     for (auto next = std::next(previous); next != ponding.end(); previous = next++) {
         const int a = dayOf(previous->first), b = dayOf(next->first);
         if (today <= b)
-            return b == a ? next->second : previous->second + (next->second - previous->second) * (today - a) / double(b - a);
+            return b == a ? next->second
+                          : previous->second + (next->second - previous->second) * (today - a) / double(b - a);
     }
     return previous->second;
 }
@@ -114,7 +115,8 @@ public:
                 const std::optional<double> fraction = ParseReal(row.Words.value(0));
                 const int from = indexOf(row.Words.value(1)), to = indexOf(row.Words.value(3));
                 if (!fraction || from < 0 || to < 0 || row.Words.value(2) != QLatin1String("->"))
-                    m_errors << Format("line %d: formation 'fraction FROM -> TO' of listed compounds expected", {row.Line});
+                    m_errors << Format("line %d: formation 'fraction FROM -> TO' of listed compounds expected",
+                                       {row.Line});
                 else
                     s.Formations.push_back({from, to, *fraction});
             }
@@ -182,7 +184,8 @@ TPaddyScenario ReadPaddyScenario(const TEngineInput& input, const QString& stem,
         highest = std::max(highest, depth);
     s.PondMax = ParseReal(input.Value(QStringLiteral("ZPndMax"))).value_or(highest + kBundHeadroom);
     if (s.PondMax < highest)
-        warnings << Format("ZPndMax %s m lies below the highest ponding depth %s m", {Number(s.PondMax), Number(highest)});
+        warnings << Format("ZPndMax %s m lies below the highest ponding depth %s m",
+                           {Number(s.PondMax), Number(highest)});
     reader.Compounds(s);
     reader.Applications(s);
     return s;
@@ -333,10 +336,11 @@ QString PaddyHydrologyFiles(const QString& folder, const TPaddyScenario& s, cons
         years[day.Date.year()].second += day.Drainage;
     }
     TTextOut flows(dir.filePath(bfo));
-    flows.Line(QStringLiteral("* VELDA stand-in hydrology of ") + s.MeteoStation + QStringLiteral(": water leaving the paddy"));
+    flows.Line(QStringLiteral("* VELDA stand-in hydrology of ") + s.MeteoStation
+               + QStringLiteral(": water leaving the paddy"));
     flows.Line(QStringLiteral("* Year Runoff_mm Drainage_mm"));
     for (const auto& [year, totals] : years)
-        flows.Line(QString::number(year) + QLatin1Char(' ') + Number(totals.first) + QLatin1Char(' ') + Number(totals.second));
+        flows.Line(Format("%d ", {year}) + Number(totals.first) + QLatin1Char(' ') + Number(totals.second));
     flows.Close();
     TTextOut water(dir.filePath(swe));
     water.Line(QStringLiteral("* VELDA stand-in hydrology of ") + s.MeteoStation + QStringLiteral(": ponding"));

@@ -1,8 +1,11 @@
 #include "EngineTestSupport.h"
 #include "ProcessRunner.h"
+#include "TerminationSignals.h"
 #include "TestSupport.h"
 
 #include <QTimer>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +36,20 @@ TEST_F(ProcessRunnerTest, ChildGetsOnlyStandardDescriptorsAndIdlePriority)
     ASSERT_EQ(result.End, TProcessResult::TEnd::Exited);
     EXPECT_EQ(ReadAll(Path("fds.txt")), "0\n1\n2\n");
     EXPECT_EQ(ReadAll(Path("nice.txt")).trimmed(), "19");
+}
+
+// Ctrl-C in a terminal reaches the engine and us at once; when the engine dies of
+// it before we looked, the run was still interrupted by the user. Run in a child
+// process of its own: the request latches for the rest of a process's life.
+TEST_F(ProcessRunnerTest, ChildKilledByTheSameCtrlCCountsAsInterrupted)
+{
+    EXPECT_EXIT(
+        {
+            TTerminationSignals::Block();
+            const TProcessResult result = m_runner.Run("/bin/sh", {"-c", "kill -INT $PPID; kill -KILL $$"}, m_dir.path());
+            std::_Exit(result.End == TProcessResult::TEnd::Crashed && result.Interrupted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProcessRunnerTest, ReportsExitCodeSignalAndFailedStart)

@@ -124,9 +124,9 @@ TEST_F(VeldaPaddyInputTest, RefusesBadInputWithoutWritingAnything)
 {
     const TRefusal cases[] = {
         {"cycle", [](TPaddyAssessmentData&, TFakeKIMOClient& p) { p.AddSoilMetabolite(kM2Guid, kParentGuid); },
-         "The metabolites of substance PAR form a cycle through {00000000-0000-0000-0000-0000000000A1}"},
+         "The metabolites of substance PAR form a cycle through PAR"},
         {"self", [](TPaddyAssessmentData&, TFakeKIMOClient& p) { p.AddSoilMetabolite(kM1Guid, kM1Guid); },
-         "The metabolites of substance PAR form a cycle through {00000000-0000-0000-0000-0000000000B1}"},
+         "The metabolites of substance PAR form a cycle through M1"},
         {"unknown substance", [](TPaddyAssessmentData& d, TFakeKIMOClient&) { d.SubstanceGuid = "{GONE}"; },
          "Substance {GONE} not found in the substance database"},
         {"sorption option",

@@ -116,6 +116,7 @@ TEST_F(ZolvarInputTest, RefusesBadTemplatesAndInputsWithoutWritingAnything)
         QString caption;
         QString guid;
         const char* message;
+        bool withApplications = true;
     };
     const TCase cases[] = {
         {"ends after the table marker", "@START\r\n@APPLICATIONSTABLE\r\n", "Paddy_Test", kParentGuid,
@@ -126,6 +127,11 @@ TEST_F(ZolvarInputTest, RefusesBadTemplatesAndInputsWithoutWritingAnything)
         {"pointer write", "@APPLICATIONSTABLE\r\nLoadings: @APPDATE %n @DOSAGE\r\n", "Paddy_Test", kParentGuid,
          "Invalid row format \" %s %n %f\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
          "hold \"%%\" but no other '%'"},
+        {"no row format, nothing to load", "@APPLICATIONSTABLE\r\n@SUBSTANCE\r\n@END_SUBSTANCE\r\n", "Paddy_Test",
+         kParentGuid,
+         "Invalid row format \"@SUBSTANCE\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
+         "hold \"%%\" but no other '%'",
+         false},
         {"no end of the substance block", "@SUBSTANCE\r\n20 TemRefSed_@ (C)\r\n* rest\r\n", "Paddy_Test",
          kParentGuid, "Template ends inside @SUBSTANCE without @END_SUBSTANCE."},
         {"unknown substance", "@SUBSTANCE\r\n@END_SUBSTANCE\r\n", "Paddy_Test", "{GONE}",
@@ -140,6 +146,8 @@ TEST_F(ZolvarInputTest, RefusesBadTemplatesAndInputsWithoutWritingAnything)
         d.Scenario.ZolvarData = c.templateText;
         d.Scenario.Caption = c.caption;
         d.SubstanceGuid = c.guid;
+        if (!c.withApplications)
+            d.Applications.clear();
         EXPECT_EQ(MessageOf<EKaldaError>([&] { WriteZolvarInput(d, ModelDir(), plugin); }),
                   QString::fromUtf8(c.message));
         EXPECT_EQ(FilesIn(ModelDir()), QStringList());

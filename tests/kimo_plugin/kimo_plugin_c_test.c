@@ -6,6 +6,7 @@
  * Exit code 0 when every check holds; each failing check is printed. */
 #define _GNU_SOURCE
 #include "KIMO_DLL.h"
+#include "kimo_c_host.h"
 
 #include <dlfcn.h>
 #include <ftw.h>
@@ -19,18 +20,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-static int failures = 0;
-
-#define CHECK(cond, ...)                                                                                              \
-    do {                                                                                                              \
-        if (!(cond)) {                                                                                                \
-            ++failures;                                                                                               \
-            fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #cond);                                  \
-            fprintf(stderr, __VA_ARGS__);                                                                             \
-            fputc('\n', stderr);                                                                                      \
-        }                                                                                                             \
-    } while (0)
 
 static struct {
     kimo_Create_fn Create;
@@ -62,16 +51,7 @@ static void *bind(void *library, const char *name)
 }
 
 /* The last error as text (static buffer, large enough for every message here). */
-static const char *last_error(void)
-{
-    static char text[4096];
-    char *buffer = text;
-    int32_t size = sizeof text;
-    text[0] = '\0';
-    if (!k.GetLastError(&buffer, &size))
-        snprintf(text, sizeof text, "<GetLastError failed, size %d>", (int)size);
-    return text;
-}
+static const char *last_error(void) { return last_error_of(k.GetLastError); }
 
 /* A text result fetched the way hosts do: a first try, then one at the size asked for. */
 static char *fetch(kimo_bool (*call)(void *, char **, int32_t *), void *context, kimo_bool *ok)
@@ -112,18 +92,6 @@ static kimo_bool call_metabolite_info(void *context, char **buffer, int32_t *siz
     return k.GetMetaboliteInfoListByGUID(a->guid, a->metabolite, a->compartment, 1, buffer, size);
 }
 
-static int run(char *const argv[])
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 static int copy_file(const char *from, const char *to)
 {
     FILE *in = fopen(from, "rb"), *out = fopen(to, "wb");
@@ -135,24 +103,6 @@ static int copy_file(const char *from, const char *to)
         fwrite(chunk, 1, n, out);
     fclose(in);
     return fclose(out);
-}
-
-static void write_text(const char *path, const char *text)
-{
-    FILE *file = fopen(path, "w");
-    CHECK(file != NULL, "cannot write %s", path);
-    if (file) {
-        fputs(text, file);
-        fclose(file);
-    }
-}
-
-static int remove_entry(const char *path, const struct stat *st, int flag, struct FTW *ftw)
-{
-    (void)st;
-    (void)flag;
-    (void)ftw;
-    return remove(path);
 }
 
 static int exists(const char *path)
@@ -423,9 +373,7 @@ static void check_started(const char *lock_path)
     CHECK(!k.ShowSubstanceErrorMessages("{'}") && strstr(last_error(), "is not a substance GUID") != NULL,
           "ShowSubstanceErrorMessages with a junk GUID: \"%s\"", last_error());
 
-    /* No editor in this build: a clear refusal, not a window. */
-    k.OpenUI("", 1);
-    CHECK(strstr(last_error(), "OpenUI") != NULL, "OpenUI: \"%s\"", last_error());
+    /* The editor itself is driven by the editor's own C host test; a missing argument is refused before it. */
     k.OpenUI(NULL, 1);
     CHECK(strstr(last_error(), "NULL") != NULL, "OpenUI(NULL): \"%s\"", last_error());
 
@@ -447,18 +395,9 @@ int main(int argc, char **argv)
     const char *library_path = argv[1], *template_path = argv[2], *isql = argv[3], *installer = argv[4];
 
     char folder[] = "/tmp/kimo_plugin_c_XXXXXX";
-    CHECK(mkdtemp(folder) != NULL, "mkdtemp: %s", strerror(errno));
-    char user[1024], machine[1024], store[1200], db_path[1024], lock_path[1024];
-    snprintf(user, sizeof user, "%s/xdg-user", folder);
-    snprintf(machine, sizeof machine, "%s/xdg-machine", folder);
-    mkdir(user, 0700);
-    mkdir(machine, 0700);
-    setenv("XDG_CONFIG_HOME", user, 1);
-    setenv("XDG_CONFIG_DIRS", machine, 1);
-
-    char *install_argv[] = {(char *)installer, "--template", (char *)template_path, "--dll", (char *)library_path,
-                            NULL};
-    CHECK(run(install_argv) == 0, "kimo-install failed");
+    char user[1024], store[1200], db_path[1024], lock_path[1024];
+    CHECK(prepare_installation(folder, user, sizeof user, installer, template_path, library_path) == 0,
+          "the scratch installation failed");
 
     void *library = dlopen(library_path, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -516,7 +455,7 @@ int main(int argc, char **argv)
     CHECK(k.Create("."), "Create after Destroy: \"%s\"", last_error());
     k.Destroy();
 
-    nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    remove_folder(folder);
     if (failures == 0)
         fprintf(stderr, "all checks passed\n");
     return failures ? 1 : 0;

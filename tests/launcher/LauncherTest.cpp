@@ -1,6 +1,7 @@
 // KIMO_GUI as the user meets it, started as a process against the stand-in plug-in
 // (tests/pluginclient/StubKimoPlugin.cpp), whose editor stays open until the test
 // creates a file and whose start fails while another process holds its lock.
+#include "LauncherProcesses.h"
 #include "TestSupport.h"
 
 #include "RegistryStore.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -31,9 +31,6 @@ class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runtime = scratch.Path(QStringLiteral("run"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         log = scratch.Path(QStringLiteral("calls.log"));
         closeFile = scratch.Path(QStringLiteral("close-editor"));
         lockFile = scratch.Path(QStringLiteral("kimo_db.lck"));
@@ -45,36 +42,22 @@ protected:
     void TearDown() override
     {
         QFile(closeFile).open(QIODevice::WriteOnly);
-        for (auto& process : processes) {
-            if (process->state() != QProcess::NotRunning && !process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
+        launchers.reset();
         if (heldLock >= 0)
             ::close(heldLock);
     }
 
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // the scratch registry included
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // The scratch registry included.
+        QProcessEnvironment env = launchers->Environment(QProcessEnvironment::systemEnvironment());
         env.insert(QStringLiteral("STUB_KIMO_LOG"), log);
         env.insert(QStringLiteral("STUB_KIMO_CLOSE_FILE"), closeFile);
         env.insert(QStringLiteral("STUB_KIMO_LOCK"), lockFile);
         return env;
     }
 
-    QProcess& Launch()
-    {
-        processes.push_back(std::make_unique<QProcess>());
-        QProcess& process = *processes.back();
-        process.setProcessEnvironment(Environment());
-        process.start(QStringLiteral(KIMO_GUI_PATH), {});
-        EXPECT_TRUE(process.waitForStarted(5000)) << process.errorString();
-        return process;
-    }
+    QProcess& Launch() { return launchers->Launch(Environment()); }
 
     QStringList LogLines() const
     {
@@ -103,10 +86,7 @@ protected:
         return true;
     }
 
-    QStringList SocketsLeft() const
-    {
-        return QDir(runtime).entryList({QStringLiteral("kv-instance-*")}, QDir::System | QDir::Files);
-    }
+    QStringList SocketsLeft() const { return launchers->Sockets(); }
 
     void CloseEditor() const { QFile(closeFile).open(QIODevice::WriteOnly); }
 
@@ -119,12 +99,12 @@ protected:
     }
 
     TScratch scratch;
-    QString runtime;
+    std::unique_ptr<TLauncherProcesses> launchers =
+        std::make_unique<TLauncherProcesses>(QStringLiteral(KIMO_GUI_PATH), scratch.Path(QStringLiteral("run")));
     QString log;
     QString closeFile;
     QString lockFile;
     int heldLock = -1;
-    std::vector<std::unique_ptr<QProcess>> processes;
 };
 
 QString ReadAll(std::FILE* stream)
@@ -199,37 +179,14 @@ TEST_F(LauncherTest, KilledLauncherLeavesNothingThatStopsTheNextStart)
 
 TEST_F(LauncherTest, UnderAnXServerOneEditorWindowServesBothLaunchers)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
-    if (xvfbRun.isEmpty() || xwininfo.isEmpty())
+    if (!TLauncherProcesses::XToolsAvailable())
         GTEST_SKIP() << "xvfb-run and xwininfo are installed by scripts/install-deps.sh";
-    // Both launchers and the window count run on the same X server.
-    const QString script = scratch.Path(QStringLiteral("two-launchers.sh"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"sh(export QT_QPA_PLATFORM=xcb
-"$1" & first=$!
-i=0
-until grep -q "^OpenUI shown listening=1" "$2" 2>/dev/null; do
-  i=$((i + 1)); if [ $i -gt 300 ]; then echo "editor not shown"; kill $first; exit 1; fi
-  sleep 0.05
-done
-timeout 5 "$1"; echo "second=$?"
-sleep 0.3
-echo "windows=$(xwininfo -root -tree | grep -c "\"$3\"")"
-: > "$4"
-wait $first; echo "first=$?"
-)sh");
-    file.close();
-
-    QProcess run;
-    run.setProcessEnvironment(Environment());
-    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("/bin/sh"), script, QStringLiteral(KIMO_GUI_PATH), log,
-                        QStringLiteral("KIMO Stub 1.0.0.0"), closeFile});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(run.readAllStandardOutput());
-    EXPECT_EQ(output.split('\n', Qt::SkipEmptyParts), (QStringList{"second=0", "windows=1", "first=0"}))
-        << output.toStdString() << run.readAllStandardError().toStdString();
+    QString errors;
+    const QStringList output = launchers->TwoLaunchersUnderX(
+        Environment(), scratch.Path(QStringLiteral("two-launchers.sh")),
+        QStringLiteral("grep -q \"^OpenUI shown listening=1\" '%1' 2>/dev/null").arg(log),
+        QStringLiteral("KIMO Stub 1.0.0.0"), closeFile, &errors);
+    EXPECT_EQ(output, (QStringList{"second=0", "windows=1", "first=0"})) << output.join('\n') << errors;
     EXPECT_EQ(Count(kActivated), 1);
     EXPECT_EQ(Count("Create "), 1);
 }
