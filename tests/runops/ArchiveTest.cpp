@@ -76,7 +76,7 @@ TEST_F(ArchiveTest, EachRunArchivesTheFilesItUses)
             files << (file.essential ? QString() : QStringLiteral("!")) + file.name;
         EXPECT_EQ(files, c.files) << "run " << c.run;
     }
-    EXPECT_EQ(Raised([&] { ArchiveFilesOfRun(db, 99); }),
+    EXPECT_EQ(Outcome([&] { ArchiveFilesOfRun(db, 99); }),
               QStringLiteral("EKaldaError: Run 99 does not exist in this database."));
 }
 
@@ -188,15 +188,15 @@ TEST_F(ArchiveTest, ArchiveDirectoriesThatCannotBeUsedAreRefusedBeforeAnythingIs
     QDir().mkpath(elsewhere);
     PutFile(elsewhere + QStringLiteral("/precious.txt"));
     ASSERT_TRUE(QFile::link(elsewhere, ArchiveDir(1)));
-    EXPECT_EQ(Raised([&] { Archive(1); }),
+    EXPECT_EQ(Outcome([&] { Archive(1); }),
               QStringLiteral("EKaldaError: The archive directory \"%1\" is not a plain directory.").arg(ArchiveDir(1)));
     EXPECT_EQ(FileNames(elsewhere), QStringList{QStringLiteral("precious.txt")});
 
     PutFile(ArchiveDir(2));
-    EXPECT_TRUE(Raised([&] { Archive(2); }).contains(QLatin1String("is not a plain directory")));
+    EXPECT_TRUE(Outcome([&] { Archive(2); }).contains(QLatin1String("is not a plain directory")));
 
     chosen = QStringLiteral("relative/folder");
-    EXPECT_EQ(Raised([&] { Archive(1); }), QStringLiteral("EKaldaError: Choose the directory to archive the run in."));
+    EXPECT_EQ(Outcome([&] { Archive(1); }), QStringLiteral("EKaldaError: Choose the directory to archive the run in."));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("relative")));
     EXPECT_TRUE(ui.Transcript().isEmpty());
 }

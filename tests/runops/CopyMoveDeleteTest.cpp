@@ -117,7 +117,7 @@ TEST_F(CopyRunTest, ACopyThatFailsHalfWayLeavesNothingBehind)
         for (const char* table : kDetails)
             before << DetailRows(QLatin1String(table), 2);
 
-        const QString raised = Raised([&] { operations->CopyCurrentRun(); });
+        const QString raised = Outcome([&] { operations->CopyCurrentRun(); });
         EXPECT_TRUE(raised.startsWith(QStringLiteral("EDatabaseError")) && raised.contains(QLatin1String(c.raised)))
             << raised;
 
@@ -174,7 +174,7 @@ TEST_F(MoveRunTest, TheProjectListAndMovesWithTheirOutcome)
     for (const TCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("run %1 to %2").arg(c.run).arg(c.project).toStdString());
         QString outcome;
-        const QString raised = Raised([&] { outcome = operations->MoveRun(c.run, c.project) ? "moved" : "stayed"; });
+        const QString raised = Outcome([&] { outcome = operations->MoveRun(c.run, c.project) ? "moved" : "stayed"; });
         if (raised != QLatin1String("<none>"))
             outcome = raised;
         EXPECT_TRUE(outcome.startsWith(QLatin1String(c.outcome))) << outcome;
@@ -196,7 +196,7 @@ TEST_F(MoveRunTest, AProjectRemovedMeanwhileIsAConstraintViolationAndNothingMove
     // The window still lists project 2, which another user has just deleted.
     Exec(QStringLiteral("DELETE FROM RUNS WHERE PROJECTID = 2"));
     Exec(QStringLiteral("DELETE FROM PROJECTS WHERE PROJECTID = 2"));
-    const QString raised = Raised([&] { operations->MoveRun(1, 2); });
+    const QString raised = Outcome([&] { operations->MoveRun(1, 2); });
     EXPECT_TRUE(raised.startsWith(QStringLiteral("EDatabaseError"))) << raised;
     EXPECT_EQ(Sql(QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID = 1")).toInt(), 1);
 }
@@ -245,7 +245,7 @@ TEST_F(DeleteRunsTest, RunsAndProjectsGoWithTheirFilesOnlyWhenTheRowsDo)
             Exec(c.trigger);
         ui.ClearTranscript();
         ui.Expect(TMsgKind::Confirmation, QStringLiteral("Delete record ?"), c.answer);
-        const QString raised = Raised(c.remove);
+        const QString raised = Outcome(c.remove);
         EXPECT_TRUE(raised.startsWith(QLatin1String(c.raised))) << raised;
         EXPECT_EQ(ui.Transcript(), QStringList{QStringLiteral("Confirmation: Delete record ?")});
         EXPECT_EQ(Count(QStringLiteral("RUNS")), c.runsLeft);
@@ -254,7 +254,7 @@ TEST_F(DeleteRunsTest, RunsAndProjectsGoWithTheirFilesOnlyWhenTheRowsDo)
         EXPECT_EQ(Count(QStringLiteral("RUNPRINTOUTPUTDEPTHS")), 9 * c.runsLeft);
     }
     EXPECT_EQ(Count(QStringLiteral("PROJECTS")), 1);
-    EXPECT_EQ(Raised([&] { operations->DeleteProject(2); }),
+    EXPECT_EQ(Outcome([&] { operations->DeleteProject(2); }),
               QStringLiteral("EKaldaError: Project 2 does not exist in this database."));
 }
 

@@ -40,27 +40,8 @@ void RunOpsTest::TearDown()
     dm.reset();
     EXPECT_TRUE(ui.AllConsumed()) << "questions were expected that never came";
     EXPECT_EQ(ui.BusyDepth(), 0);
-    db = QSqlDatabase();
-    CloseScenarioDatabase();
+    DatabaseTest::TearDown();
 }
-
-QVariant RunOpsTest::Sql(const QString& sql) const { return SingleValue(db, sql); }
-
-int RunOpsTest::Count(const QString& fromWhere) const
-{
-    return SingleValue(db, QStringLiteral("SELECT COUNT(*) FROM ") + fromWhere).toInt();
-}
-
-QStringList RunOpsTest::Column(const QString& sql) const
-{
-    QStringList values;
-    QSqlQuery query = ExecSQL(db, sql);
-    while (query.next())
-        values << query.value(0).toString();
-    return values;
-}
-
-void RunOpsTest::Exec(const QString& sql) const { ExecSQL(db, sql); }
 
 QStringList RunOpsTest::DetailRows(const QString& table, int runId) const
 {
