@@ -23,8 +23,10 @@ INSERT INTO BBCH VALUES (9, '81-89', 'Ripening');
 INSERT INTO BBCH VALUES (10, '97-99', 'Senescence and harvest');
 
 -- Scenario captions are file stems of the engines' side files: letters, digits
--- and underscores only.
-INSERT INTO SCENARIOS VALUES (1, 'Paddy_North', 'Demonstration paddy, northern plain, single rice crop', 2001, 2003,
+-- and underscores only. The side texts follow in the order named: Velda's weather
+-- and ponding depths, then Zolvar's weather and rain.
+INSERT INTO SCENARIOS (SCENARIOID, CAPTION, DESCRIPTION, STARTYEAR, ENDYEAR, VELDA_data, ZOLVAR_data,
+  VELDA_meteo, VELDA_pond, ZOLVAR_meteo, ZOLVAR_rain) VALUES (1, 'Paddy_North', 'Demonstration paddy, northern plain, single rice crop', 2001, 2003,
 '* Velda input for a rice paddy assessment
 * Scenario Paddy_North: single rice crop, flooded from May to September
 *
@@ -90,7 +92,8 @@ Loadings: @APPDATE @DOSAGE
 02 05 2001  3.2
 03 05 2001 12.5');
 
-INSERT INTO SCENARIOS VALUES (2, 'Paddy_Delta', 'Demonstration paddy, river delta, early planting', 2001, 2002,
+INSERT INTO SCENARIOS (SCENARIOID, CAPTION, DESCRIPTION, STARTYEAR, ENDYEAR, VELDA_data, ZOLVAR_data,
+  VELDA_meteo, VELDA_pond, ZOLVAR_meteo, ZOLVAR_rain) VALUES (2, 'Paddy_Delta', 'Demonstration paddy, river delta, early planting', 2001, 2002,
 '* Velda input for a rice paddy assessment
 * Scenario Paddy_Delta: early rice crop on a clay soil
 *

@@ -117,3 +117,39 @@ std::map<QDate, double> ReadDatedTable(const QByteArray& content, const QString&
         errors << Format("file %s: table %s has no end_table line", {fileName, table->Name});
     return series;
 }
+
+std::vector<TDayRow> ReadDayRows(const QByteArray& content, const QString& fileName, bool withYear, int values,
+                                 QStringList& errors)
+{
+    std::vector<TDayRow> rows;
+    const qsizetype errorsBefore = errors.size();
+    const std::vector<QByteArray> lines = SplitInputLines(content);
+    const int dateWords = withYear ? 3 : 2;
+    for (int index = 0; index < int(lines.size()); ++index) {
+        const QString line = QString::fromUtf8(lines[index]).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+            continue;
+        const QStringList words = InputWords(line);
+        std::vector<double> numbers;
+        for (const QString& word : words)
+            if (const std::optional<double> v = ParseReal(word))
+                numbers.push_back(*v);
+        if (numbers.size() != size_t(words.size()) || int(numbers.size()) < dateWords + values) {
+            errors << Format("line %d of %s: expected %d date numbers and %d values", {index + 1, fileName, dateWords, values});
+            continue;
+        }
+        TDayRow row;
+        row.Day = int(numbers[0]);
+        row.Month = int(numbers[1]);
+        row.Year = withYear ? int(numbers[2]) : 0;
+        if (!QDate(withYear ? row.Year : 2000, row.Month, row.Day).isValid()) {
+            errors << Format("line %d of %s: invalid date", {index + 1, fileName});
+            continue;
+        }
+        row.Values.assign(numbers.begin() + dateWords, numbers.end());
+        rows.push_back(row);
+    }
+    if (rows.empty() && errors.size() == errorsBefore)
+        errors << Format("file %s holds no data lines", {fileName});
+    return rows;
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 #include <optional>
 
 struct TWeatherDay {
@@ -35,3 +36,15 @@ std::map<QDate, double> ReadDatedTable(const QByteArray& content, const QString&
 
 // The whole file, or nothing when it cannot be read.
 std::optional<QByteArray> ReadFileBytes(const QString& path);
+
+// A row of the paddy tool's side files: "dd mm [yyyy] value ..." after "*" header
+// lines (ponding depths without a year; surface-water weather and rain with one).
+struct TDayRow {
+    int Day = 0, Month = 0, Year = 0; // Year 0 when the rows carry none
+    std::vector<double> Values;
+};
+
+// Rows with `withYear` date words and at least `values` numbers; a bad row is an
+// error naming its line, a file without rows too.
+std::vector<TDayRow> ReadDayRows(const QByteArray& content, const QString& fileName, bool withYear, int values,
+                                 QStringList& errors);

@@ -7,50 +7,6 @@
 
 #include <cmath>
 
-TTextOut::TTextOut(const QString& path) : m_file(path)
-{
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(Format("cannot create %s: %s", {path, m_file.errorString()}));
-}
-
-TTextOut::~TTextOut()
-{
-    try {
-        Close();
-    } catch (const EKaldaError&) {
-        // the error has been or will be reported by the explicit Close
-    }
-}
-
-void TTextOut::Line(const QString& text)
-{
-    m_buffer += text.toUtf8();
-    m_buffer += "\r\n";
-    if (m_buffer.size() > (1 << 20))
-        Flush();
-}
-
-void TTextOut::Flush()
-{
-    if (m_buffer.isEmpty() || !m_file.isOpen())
-        return;
-    const QByteArray data = std::move(m_buffer);
-    m_buffer.clear();
-    if (m_file.write(data) != data.size())
-        throw EInOutError(Format("cannot write %s: %s", {m_file.fileName(), m_file.errorString()}));
-}
-
-void TTextOut::Close()
-{
-    if (!m_file.isOpen())
-        return;
-    Flush();
-    const bool ok = m_file.flush();
-    m_file.close();
-    if (!ok)
-        throw EInOutError(Format("cannot write %s", {m_file.fileName()}));
-}
-
 namespace {
 
 const char* const kProfileColumns[] = {"Theta_VPrf",    "PreHea_VPrf",    "Tem_VPrf",    "ConSys_VPrf",
@@ -312,34 +268,4 @@ void WriteSummary(const QString& path, const TScenario& s, const TLeachingResult
         keyLine(key.toLatin1().constData(), GeneralFloat(value, 6));
     line(QStringLiteral("End of VELDA REPORT: Project_Summary"));
     out.Close();
-}
-
-QByteArray ErrorReport(const QStringList& errors, int minimumBytes)
-{
-    QStringList lines{QStringLiteral("* VELDA error report")};
-    for (const QString& e : errors)
-        lines << QStringLiteral("ERROR: ") + QString(e).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    int bytes = 0;
-    for (const QString& l : lines)
-        bytes += int(l.toUtf8().size()) + 2;
-    for (int k = 1; bytes < minimumBytes; ++k) {
-        const QString filler = Format("ERROR: additional error text %d requested by the test controls, "
-                                      "to make the error report long enough", {k});
-        lines << filler;
-        bytes += int(filler.size()) + 2;
-    }
-    lines << QStringLiteral("* End of VELDA error report");
-    if (lines.size() == 12)
-        lines.insert(lines.size() - 1, QStringLiteral("*"));
-    QByteArray text;
-    for (const QString& l : lines)
-        text += l.toUtf8() + "\r\n";
-    return text;
-}
-
-void WriteBytesFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw EInOutError(Format("cannot write %s: %s", {path, file.errorString()}));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The files the Velda stand-in leaves behind: detailed output (S.out), summary
-// with report blocks (S.sum), log (S.log) and error report (S.err).
+// The files the Velda stand-in leaves behind besides its log and error report
+// (EngineRun.h): detailed output (S.out) and summary with report blocks (S.sum).
+#include "EngineRun.h"
 #include "OutputVariables.h"
 #include "StandInControls.h"
 #include "VeldaModel.h"
@@ -9,22 +10,6 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
-
-// A text file written line by line with CR LF; raises EInOutError on failure.
-class TTextOut {
-public:
-    explicit TTextOut(const QString& path);
-    ~TTextOut();
-    void Line(const QString& text);
-    void Close();
-    TTextOut(const TTextOut&) = delete;
-    TTextOut& operator=(const TTextOut&) = delete;
-
-private:
-    void Flush();
-    QFile m_file;
-    QByteArray m_buffer;
-};
 
 // Writes S.out while the model runs: time-series rows at the print interval and
 // profile rows on the profile dates.
@@ -62,9 +47,3 @@ TLeachingResult EvaluateLeaching(const TVeldaModel& model, QStringList& warnings
 
 void WriteSummary(const QString& path, const TScenario& scenario, const TLeachingResult& leaching,
                   const TStandInControls& controls, QStringList& warnings);
-
-// "* VELDA error report", one "ERROR: " line per text, a closing line; never 12
-// lines in all (12 lines mean an interruption to the scenario manager). Padded
-// with further error lines up to `minimumBytes`.
-QByteArray ErrorReport(const QStringList& errors, int minimumBytes);
-void WriteBytesFile(const QString& path, const QByteArray& bytes);

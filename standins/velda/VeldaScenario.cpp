@@ -730,7 +730,7 @@ TInputKeys VeldaInputKeys()
                             "OutputDepths",   "TargetPercentile", "LeachingReport",   "PondingDepthFile",
                             "FacPrc",         "FacEvp",          "FacEvpSol",         "TemLboSta",
                             "ThiAirBouLay",   "ZTgt",            "ZTil",              "pHCorrection",
-                            "RepeatCrops",    "OptLenCrp"}
+                            "RepeatCrops",    "OptLenCrp",       "ZPndMax"}
                 + StandInControlKeys();
     keys.Stems = QStringList{QStringLiteral("print")} + kCompoundStems + kCropStems;
     return keys;
@@ -859,16 +859,6 @@ TScenario BuildScenario(const TEngineInput& input, const QString& stem, const QS
         }
     }
     s.TemLboSta = r.Real(QStringLiteral("TemLboSta"), 10);
-
-    // Paddy fields (ponding water on the soil, the hand-over file for the surface
-    // water engine) are beyond this model.
-    const QString ponding = input.Value(QStringLiteral("PondingDepthFile"));
-    if (input.Has(QStringLiteral("PondingDepthFile"))) {
-        const QString name = ponding + QStringLiteral(".pnd");
-        if (ponding.isEmpty() || !IsPlainFileName(name) || !QFileInfo::exists(dir.filePath(name)))
-            r.Error(Format("ponding-depth file %s not found", {name}));
-        r.Error(QStringLiteral("paddy fields (PondingDepthFile) are not simulated by this engine"));
-    }
 
     ReadSoil(input, s, r);
     ReadCompounds(input, s, r);
