@@ -3,9 +3,11 @@
 #include "Errors.h"
 #include "Format.h"
 #include "GandaFamilies.h"
+#include "KIMOClient.h"
 #include "QtUserInterface.h"
 #include "SingleInstance.h"
 #include "TModelManager.h"
+#include "TSubstanceCheck.h"
 #include "TfrmAssessments.h"
 #include "UserInterface.h"
 
@@ -107,6 +109,9 @@ int TGandaProgram::Calculate(const TGandaStartOptions& options, qint32 projectID
     });
     // Nobody is there to answer: remarks on substances are stored, not asked.
     services.Manager().SetContinueOnError(true);
+    // As the window does when it opens: results of changed substances go, and the
+    // stored checksums are the plug-in's, so the results made here stay valid.
+    RevalidateSubstances(services.Client(), console);
     TdcProjects projects;
     projects.Open();
     if (!projects.LocateByItemID(QString::number(projectID), false))
