@@ -155,7 +155,11 @@ qint32 InstallGandaDemonstration(const TGandaInstallation& installation)
         const TConnection connection(QDir(installation.programDir).filePath(QStringLiteral("Ganda.ini")));
         projectID = InstallDemonstrationProject(kPaddySubstanceGuid);
     }
-    TRegistryStore(TRegistryScope::Machine)
-        .WriteString(GandaRegistryKey(), QStringLiteral("LastOpenedProject"), QString::number(projectID));
+    // The demonstration is what a newcomer sees first; a project the user
+    // opened since stays the one remembered.
+    TRegistryStore machine(TRegistryScope::Machine);
+    const QString remembered = QStringLiteral("LastOpenedProject");
+    if (!machine.ReadString(GandaRegistryKey(), remembered))
+        machine.WriteString(GandaRegistryKey(), remembered, QString::number(projectID));
     return projectID;
 }

@@ -26,5 +26,6 @@ struct TGandaInstallation;
 // What `ganda_install --demo` adds to an installation: the user's substances
 // database (a copy of the shipped template in the data path, unless the user has
 // one already) with the paddy substance, and the demonstration project, which
-// becomes the project the assessments window opens. Returns the project's ID.
+// becomes the project the assessments window opens unless one is remembered
+// already. Returns the project's ID.
 qint32 InstallGandaDemonstration(const TGandaInstallation& installation);
