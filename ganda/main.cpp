@@ -1,6 +1,7 @@
 // Ganda: the rice-paddy assessment tool.
 #include "QtUserInterface.h"
 #include "TGandaProgram.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists: the signals are ours, not the plug-in's database engine's.
+    TTerminationSignals::Block();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -7,11 +7,13 @@
 #include "QtUserInterface.h"
 #include "SingleInstance.h"
 #include "TModelManager.h"
+#include "TerminationSignals.h"
 #include "TSubstanceCheck.h"
 #include "TfrmAssessments.h"
 #include "UserInterface.h"
 
 #include <QApplication>
+#include <QTimer>
 
 using A = AssessmentsTable;
 
@@ -96,6 +98,15 @@ int TGandaProgram::RunWindow(const TGandaStartOptions& options)
             window.activateWindow();
         }
     });
+    // Logout, Ctrl-C or SIGTERM: a running calculation stops its engine first (the
+    // runner ends it), then the window goes as on exit, remembering its project.
+    QTimer watch;
+    watch.setInterval(200);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
+        if (TTerminationSignals::Requested() && !window.Calculating())
+            QCoreApplication::exit(ExitCodeForSignal(TTerminationSignals::Signal()));
+    });
+    watch.start();
     window.show();
     return QApplication::exec();
 }
@@ -128,6 +139,8 @@ int TGandaProgram::Calculate(const TGandaStartOptions& options, qint32 projectID
                                                                   ? QStringLiteral("OK")
                                                                   : OneLine(a->get<A::ErrorMessage>())}));
     }
+    if (TTerminationSignals::Requested())
+        return ExitCodeForSignal(TTerminationSignals::Signal());
     return succeeded ? 0 : 1;
 }
 

@@ -21,7 +21,8 @@ public:
     explicit TGandaProgram(IUserInterface& ui, std::FILE* output = stdout, std::FILE* errors = stderr);
 
     // The exit code: 0 when all went well (also when a running window was brought
-    // to the front), 1 after a failure.
+    // to the front), 1 after a failure, 128 + the signal's number when a
+    // termination signal ended the program.
     int Run(const QStringList& arguments);
 
     // Whether the arguments ask for the calculation without a window.

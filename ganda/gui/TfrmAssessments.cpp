@@ -239,13 +239,14 @@ void TfrmAssessments::BuildControls()
     buttons->addWidget(btnAssessmentReport);
     buttons->addWidget(btnHelp);
 
+    pgcEdit->setMaximumWidth(440);
     auto* top = new QHBoxLayout;
-    top->addWidget(m_browseGroup, 3);
-    top->addWidget(pgcEdit, 2);
+    top->addWidget(m_browseGroup, 1);
+    top->addWidget(pgcEdit);
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(top, 1);
     layout->addWidget(m_buttonPanel);
-    resize(1180, 560);
+    resize(1280, 600);
 
     const auto handle = [this](QPushButton* button, void (TfrmAssessments::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { GandaGuarded(m_ui, [&] { (this->*handler)(); }); });

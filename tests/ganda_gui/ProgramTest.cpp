@@ -72,6 +72,10 @@ TEST_F(ProgramTest, ASecondStartHandsOverToTheRunningWindowAndEnds)
     QString output;
     EXPECT_EQ(Finish(second, output), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+
+    // SIGTERM (a logout) ends the window as closing it does.
+    first.terminate();
+    EXPECT_EQ(Finish(first, output), 128 + 15);
 }
 
 TEST_F(ProgramTest, CalculationWithoutAWindowPrintsEachAssessmentAndStoresWhatTheWindowWould)
