@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 
 namespace {
 const QString kRefused = QStringLiteral(" \",./\\():?<>|*+=;");
@@ -31,6 +32,18 @@ void CheckWholeCaption(const QString& caption)
 {
     if (HasRefusedCaptionCharacter(caption))
         throw EDACStateValueError(InvalidCaptionText(caption));
+}
+
+void MarkStoredCaption(QLineEdit* edit, const QString& caption)
+{
+    if (!HasRefusedCaptionCharacter(caption)) {
+        edit->setToolTip(QString());
+        return;
+    }
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor(Qt::red));
+    edit->setPalette(palette);
+    edit->setToolTip(InvalidCaptionText(caption));
 }
 
 TCaptionKeyFilter::TCaptionKeyFilter(QLineEdit* edit, IUserInterface& ui) : QObject(edit), m_ui(ui)

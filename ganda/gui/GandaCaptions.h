@@ -22,6 +22,11 @@ QString InvalidCaptionText(const QString& caption);
 // refused character.
 void CheckWholeCaption(const QString& caption);
 
+// A caption as stored may hold refused characters (written by an older program
+// or another tool): the edit showing it is marked, and says why in its tip, until
+// the caption is mended.
+void MarkStoredCaption(QLineEdit* edit, const QString& caption);
+
 // Refuses refused characters as they are typed into one edit, telling the user.
 class TCaptionKeyFilter : public QObject {
 public:

@@ -172,6 +172,7 @@ void TfrmApplicationSchemes::SchemeInterchange(int direction, TDACDatabaseClassI
     if (direction == icObjectToControls) {
         const bool editable = scheme && scheme->CanEdit();
         m_schemeConnector->SetTEdit(edtCaption, scheme ? scheme->get<S::Caption>() : QString(), editable);
+        MarkStoredCaption(edtCaption, edtCaption->text());
         m_schemeConnector->SetTEdit(edtDescription, scheme ? scheme->get<S::Description>() : QString(), editable);
         const qint32 shown = scheme && scheme->ItemState() != isInserted ? scheme->get<S::ApplicationSchemeId>()
                                                                           : DAC_NULL_INTEGER;
@@ -254,7 +255,7 @@ void TfrmApplicationSchemes::DeleteScheme()
         {scheme->AssessmentCount()});
     if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
         return;
-    m_applicationConnector->Stop();
+    // A refusal (the scheme is in use) leaves both grids as they are.
     m_schemeConnector->DeleteSelectedRow(false);
     m_loadedScheme = DAC_NULL_INTEGER;
     LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));

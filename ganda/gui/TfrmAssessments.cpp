@@ -486,6 +486,7 @@ void TfrmAssessments::Interchange(int direction, TDACDatabaseClassItem* item)
     if (direction == icObjectToControls) {
         const bool editable = a && a->CanEdit();
         m_connector->SetTEdit(edtCaption, a ? a->get<A::Caption>() : QString(), editable);
+        MarkStoredCaption(edtCaption, edtCaption->text());
         m_connector->SetTEdit(edtDescription, a ? a->get<A::Description>() : QString(), editable);
         m_connector->SetTCheckBox(cbSelected, a && a->get<A::SelectedForExecution>(), false);
         m_connector->SetTEdit(memErrorMessage,
@@ -651,13 +652,15 @@ void TfrmAssessments::btnProjectsClick()
     if (!SavePending(true))
         return;
     m_frmProjects->PositionOn(m_projectID);
-    if (m_frmProjects->exec() != QDialog::Accepted) {
-        // The window may have moved on: back to the project this window shows.
+    const bool chosen = m_frmProjects->exec() == QDialog::Accepted;
+    // Cancelled, this window stays on its project, or the first one when that
+    // project was deleted meanwhile.
+    if (!chosen && !m_projectID.isEmpty())
         m_frmProjects->PositionOn(m_projectID);
-        return;
+    if (chosen || !m_projectID.isEmpty()) {
+        TdciProjects* project = m_frmProjects->CurrentProject();
+        m_projectID = project ? project->ItemID() : QString();
     }
-    TdciProjects* project = m_frmProjects->CurrentProject();
-    m_projectID = project ? project->ItemID() : QString();
     LoadAssessments(m_selectAfterReload);
     UpdateCaption();
 }

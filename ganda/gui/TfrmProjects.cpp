@@ -175,6 +175,7 @@ void TfrmProjects::Interchange(int direction, TDACDatabaseClassItem* item)
     if (direction == icObjectToControls) {
         const bool editable = project && project->CanEdit();
         m_connector->SetTEdit(edtCaption, project ? project->get<P::Caption>() : QString(), editable);
+        MarkStoredCaption(edtCaption, edtCaption->text());
         m_connector->SetTEdit(edtDescription, project ? project->get<P::Description>() : QString(), editable);
         m_connector->SetTEdit(memComment, project ? project->get<P::Comment>() : QString(), editable);
         const QDateTime now = QDateTime::currentDateTime();

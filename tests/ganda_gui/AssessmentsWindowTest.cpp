@@ -3,9 +3,12 @@
 
 #include "DacGrid.h"
 #include "GandaCaptions.h"
+#include "GandaDemonstration.h"
+#include "TKIMOInterface.h"
 #include "GandaWindowParts.h"
 #include "RegistryStore.h"
 #include "TfrmAssessments.h"
+#include "TfrmGandaAbout.h"
 #include "TfrmProjects.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -205,6 +209,81 @@ TEST_F(AssessmentsWindowTest, ClosingWritesTheProjectAndDeletingRemovesTheAssess
                   .ReadString(QStringLiteral("SOFTWARE/GANDA/VERSION_2_KD"), QStringLiteral("LastOpenedProject"))
                   .value_or(QString()),
               QStringLiteral("0"));
+}
+
+TEST_F(AssessmentsWindowTest, AStoredCaptionWithRefusedCharactersIsMarkedWhenLoaded)
+{
+    Connect();
+    Db().ExecSQL(QStringLiteral("UPDATE ASSESSMENTS SET CAPTION='Delta (old)' WHERE ASSESSMENTID=1"));
+    Disconnect();
+    OpenWindow();
+    EXPECT_EQ(window->edtCaption->toolTip(), QString());
+    ClickRow(2);
+    EXPECT_EQ(window->edtCaption->toolTip(), InvalidCaptionText(QStringLiteral("Delta (old)")));
+    EXPECT_EQ(window->edtCaption->palette().color(QPalette::Base), QColor(Qt::red));
+    // Mending it is the way out; typing in it keeps refusing the characters.
+    window->edtCaption->selectAll();
+    Type(window->edtCaption, QStringLiteral("Delta_old"));
+    Click(window->navigator->Button(TNavigator::naSave));
+    EXPECT_EQ(Column(1, "CAPTION"), QStringLiteral("Delta_old"));
+    EXPECT_EQ(window->edtCaption->toolTip(), QString());
+}
+
+TEST_F(AssessmentsWindowTest, ProjectsChosenInTheProjectsWindowBecomeCurrent)
+{
+    OpenWindow();
+    TfrmProjects* projects = window->ProjectsWindow();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, projects, [&] {
+        dialogSeen = projects->isVisible();
+        EXPECT_EQ(projects->windowTitle(), QStringLiteral("GANDA_2_KD - Projects"));
+        QTest::mouseClick(projects->navigator->Button(TNavigator::naInsert), Qt::LeftButton);
+        QTest::keyClicks(projects->edtCaption, QStringLiteral("Second"));
+        ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Projects ?"), TAnswer::Yes);
+        QTest::mouseClick(projects->btnOpen, Qt::LeftButton);
+    });
+    Click(window->btnProjects);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("GANDA_2_KD - Assessments [project: Second]"));
+    EXPECT_EQ(window->CurrentProjectID(), QStringLiteral("1"));
+    EXPECT_EQ(Grid().Cells(3, 1), QStringLiteral("<not available>"));
+    EXPECT_FALSE(window->btnCalculate->isEnabled());
+
+    // A new assessment belongs to it.
+    Click(window->navigator->Button(TNavigator::naInsert));
+    Type(window->edtCaption, QStringLiteral("Fresh"));
+    Click(window->navigator->Button(TNavigator::naSave));
+    EXPECT_EQ(Last(), QStringLiteral("Error: Select a Scenario"));
+    for (QComboBox* combo : {window->cbxScenario, window->cbxSubstance}) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    EXPECT_EQ(window->cbxSubstance->currentText(), QStringLiteral("PDY"));
+    Click(window->navigator->Button(TNavigator::naSave));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PROJECTID FROM ASSESSMENTS WHERE CAPTION='Fresh'")), QStringLiteral("1"));
+    // Choosing the substance took the plug-in's checksum along.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUBSTANCECHECKSUM FROM ASSESSMENTS WHERE CAPTION='Fresh'")),
+              TKIMOInterface::GetSingleton().GetSubstanceChecksumByGUID(kPaddySubstanceGuid));
+    EXPECT_FALSE(Scalar(QStringLiteral("SELECT SUBSTANCECHECKSUM FROM ASSESSMENTS WHERE CAPTION='Fresh'")).isEmpty());
+
+    // Cancelled, the window stays on its project.
+    QTimer::singleShot(0, projects, [&] { QTest::mouseClick(projects->btnCancel, Qt::LeftButton); });
+    Click(window->btnProjects);
+    EXPECT_EQ(window->CurrentProjectID(), QStringLiteral("1"));
+    EXPECT_TRUE(ui.AllConsumed());
+}
+
+TEST(GandaAboutTest, VersionTextsDropTrailingZeros)
+{
+    const struct {
+        const char* version;
+        const char* first;
+        const char* whole;
+    } cases[] = {{"1.1.1", "1", "1.1.1"}, {"2.1.0", "2", "2.1"}, {"3.0.0", "3", "3"}, {"0.0.0", "0", "0"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GandaVersionText(QString::fromLatin1(c.version), true), QString::fromLatin1(c.first)) << c.version;
+        EXPECT_EQ(GandaVersionText(QString::fromLatin1(c.version), false), QString::fromLatin1(c.whole)) << c.version;
+    }
 }
 
 } // namespace
