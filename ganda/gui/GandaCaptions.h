@@ -22,6 +22,20 @@ QString InvalidCaptionText(const QString& caption);
 // refused character.
 void CheckWholeCaption(const QString& caption);
 
+// Takes an edited caption into the item. With a refused character the item's
+// caption is emptied (so the edit shows it empty) and the whole-caption error is
+// raised.
+template <class Item>
+void TakeCaption(Item& item, const QString& caption)
+{
+    using Table = typename Item::Table;
+    if (HasRefusedCaptionCharacter(caption)) {
+        item.template set<Table::Caption>(QString());
+        CheckWholeCaption(caption);
+    }
+    item.template set<Table::Caption>(caption);
+}
+
 // A caption as stored may hold refused characters (written by an older program
 // or another tool): the edit showing it is marked, and says why in its tip, until
 // the caption is mended.

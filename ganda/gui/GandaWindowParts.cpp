@@ -1,10 +1,12 @@
 #include "GandaWindowParts.h"
 
 #include "DACErrors.h"
+#include "Format.h"
 #include "SlotGuard.h"
 #include "TDACDatabaseClass.h"
 #include "UserInterface.h"
 
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -21,6 +23,29 @@ QString GandaDateTimeText(const QDateTime& value)
 QString GandaDateText(const QDateTime& value)
 {
     return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QDateTimeEdit* GandaDateField(QWidget* parent, const char* name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    edit->setReadOnly(true);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return edit;
+}
+
+QString DeleteDependentsQuestion(int count, const QString& table)
+{
+    return Format(QStringLiteral("Deleting this item will also delete %d item(s) from table %s, do you want to continue ?"),
+                  {count, table});
+}
+
+bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending)
+{
+    bool close = false;
+    GandaGuarded(ui, [&] { close = savePending(); });
+    return close;
 }
 
 void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class IUserInterface;
+class QDateTimeEdit;
 class QPushButton;
 
 // Runs a handler; a failure is shown as an error, a refusal already told ends quietly.
@@ -19,6 +20,16 @@ void GandaGuarded(IUserInterface& ui, const std::function<void()>& work);
 // "yyyy/MM/dd"); empty for none.
 QString GandaDateTimeText(const QDateTime& value);
 QString GandaDateText(const QDateTime& value);
+
+// A read-only date and time field named `name`, showing the store's format.
+QDateTimeEdit* GandaDateField(QWidget* parent, const char* name);
+
+// The question before an item with dependent rows goes: their count and table.
+QString DeleteDependentsQuestion(int count, const QString& table);
+
+// Whether a window may close: its pending changes saved (asking) or dropped. A
+// failure is shown and keeps the window open.
+bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending);
 
 // Asks `first` before the connector's own question whenever the user moves the
 // grid's selection; false keeps the selection. To be called after every Start,

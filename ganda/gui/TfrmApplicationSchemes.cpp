@@ -181,12 +181,7 @@ void TfrmApplicationSchemes::SchemeInterchange(int direction, TDACDatabaseClassI
         return;
     }
     // The caption names files: the whole of it is checked at every change.
-    const QString caption = edtCaption->text();
-    if (HasRefusedCaptionCharacter(caption)) {
-        scheme->set<S::Caption>(QString());
-        CheckWholeCaption(caption);
-    }
-    scheme->set<S::Caption>(caption);
+    TakeCaption(*scheme, edtCaption->text());
     scheme->set<S::Description>(edtDescription->text());
 }
 
@@ -250,9 +245,7 @@ void TfrmApplicationSchemes::DeleteScheme()
         m_schemeConnector->CancelChangesSelectedRow(false);
         return;
     }
-    const QString question = Format(
-        QStringLiteral("Deleting this item will also delete %d item(s) from table Assessments, do you want to continue ?"),
-        {scheme->AssessmentCount()});
+    const QString question = DeleteDependentsQuestion(scheme->AssessmentCount(), QStringLiteral("Assessments"));
     if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
         return;
     // A refusal (the scheme is in use) leaves both grids as they are.
@@ -465,16 +458,12 @@ bool TfrmApplicationSchemes::SavePending()
 
 void TfrmApplicationSchemes::accept()
 {
-    bool close = false;
-    GandaGuarded(m_ui, [&] { close = SavePending(); });
-    if (close)
+    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
         QDialog::accept();
 }
 
 void TfrmApplicationSchemes::reject()
 {
-    bool close = false;
-    GandaGuarded(m_ui, [&] { close = SavePending(); });
-    if (close)
+    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
         QDialog::reject();
 }

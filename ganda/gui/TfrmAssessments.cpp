@@ -79,16 +79,6 @@ const QString kNotInThisBuildText =
     QStringLiteral("The results window and the assessment report are not available in this build of Ganda.");
 const QString kWebsite = QStringLiteral("https://www.orvalis.example/ganda");
 
-QDateTimeEdit* ReadOnlyDate(QWidget* parent, const char* name)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    edit->setReadOnly(true);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return edit;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
@@ -210,8 +200,8 @@ void TfrmAssessments::BuildControls()
     cbSelected->setObjectName(QStringLiteral("cbSelected"));
     memErrorMessage = new QPlainTextEdit(statusPage);
     memErrorMessage->setObjectName(QStringLiteral("memErrorMessage"));
-    dtpCreationDate = ReadOnlyDate(statusPage, "dtpCreationDate");
-    dtpModificationDate = ReadOnlyDate(statusPage, "dtpModificationDate");
+    dtpCreationDate = GandaDateField(statusPage, "dtpCreationDate");
+    dtpModificationDate = GandaDateField(statusPage, "dtpModificationDate");
     cbValidResults = new QCheckBox(QStringLiteral("Has valid results"), statusPage);
     cbValidResults->setObjectName(QStringLiteral("cbValidResults"));
     btnViewResults = Button(statusPage, "btnViewResults", QStringLiteral("View results"));
@@ -511,13 +501,8 @@ void TfrmAssessments::Interchange(int direction, TDACDatabaseClassItem* item)
             m_connector->SetTComboBox(combo, editable);
         return;
     }
-    // The caption names the assessment's files: the whole of it is checked.
-    const QString caption = edtCaption->text();
-    if (HasRefusedCaptionCharacter(caption)) {
-        a->set<A::Caption>(QString());
-        CheckWholeCaption(caption);
-    }
-    a->set<A::Caption>(caption);
+    // The caption names files: the whole of it is checked at every change.
+    TakeCaption(*a, edtCaption->text());
     a->set<A::Description>(edtDescription->text());
     if (cbxScenario->currentIndex() >= 0)
         a->set<A::ScenarioId>(cbxScenario->currentData().toInt());
@@ -767,9 +752,7 @@ void TfrmAssessments::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    bool close = false;
-    GandaGuarded(m_ui, [&] { close = SavePending(true); });
-    if (close)
+    if (GandaMayClose(m_ui, [this] { return SavePending(true); }))
         event->accept();
     else
         event->ignore();

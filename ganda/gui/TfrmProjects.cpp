@@ -29,16 +29,6 @@ struct TColumnDef {
 const TColumnDef kProjectColumns[pcCount] = {
     {"", 1}, {"ID", 40}, {"Caption", 120}, {"Description", 150}, {"CreationDate", 105}, {"ModificationDate", 105}};
 
-QDateTimeEdit* ReadOnlyDate(QWidget* parent, const char* name)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    edit->setReadOnly(true);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return edit;
-}
-
 } // namespace
 
 TfrmProjects::TfrmProjects(IUserInterface& ui, const QString& projectsDirectory, QWidget* parent)
@@ -53,8 +43,8 @@ TfrmProjects::TfrmProjects(IUserInterface& ui, const QString& projectsDirectory,
     new TCaptionKeyFilter(edtCaption, ui);
     edtDescription = new QLineEdit(this);
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
-    dtpCreationDate = ReadOnlyDate(this, "dtpCreationDate");
-    dtpModificationDate = ReadOnlyDate(this, "dtpModificationDate");
+    dtpCreationDate = GandaDateField(this, "dtpCreationDate");
+    dtpModificationDate = GandaDateField(this, "dtpModificationDate");
     memComment = new QPlainTextEdit(this);
     memComment->setObjectName(QStringLiteral("memComment"));
     memComment->setMaximumHeight(70);
@@ -183,12 +173,8 @@ void TfrmProjects::Interchange(int direction, TDACDatabaseClassItem* item)
         dtpModificationDate->setDateTime(project ? project->get<P::ModificationDate>() : now);
         return;
     }
-    const QString caption = edtCaption->text();
-    if (HasRefusedCaptionCharacter(caption)) {
-        project->set<P::Caption>(QString());
-        CheckWholeCaption(caption);
-    }
-    project->set<P::Caption>(caption);
+    // The caption names files: the whole of it is checked at every change.
+    TakeCaption(*project, edtCaption->text());
     project->set<P::Description>(edtDescription->text());
     project->set<P::Comment>(memComment->toPlainText());
     project->UpdateModificationDate();
@@ -217,9 +203,7 @@ void TfrmProjects::DeleteProject()
         return;
     }
     project->CheckDelete();
-    const QString question = Format(
-        QStringLiteral("Deleting this item will also delete %d item(s) from table Assessments, do you want to continue ?"),
-        {project->AssessmentCount()});
+    const QString question = DeleteDependentsQuestion(project->AssessmentCount(), QStringLiteral("Assessments"));
     if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
         return;
     const int row = grdProjects->Row();
@@ -235,16 +219,12 @@ void TfrmProjects::DeleteProject()
 
 void TfrmProjects::accept()
 {
-    bool close = false;
-    GandaGuarded(m_ui, [&] { close = SavePending(); });
-    if (close)
+    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
         QDialog::accept();
 }
 
 void TfrmProjects::reject()
 {
-    bool close = false;
-    GandaGuarded(m_ui, [&] { close = SavePending(); });
-    if (close)
+    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
         QDialog::reject();
 }
