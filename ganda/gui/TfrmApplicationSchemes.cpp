@@ -176,7 +176,7 @@ void TfrmApplicationSchemes::SchemeInterchange(int direction, TDACDatabaseClassI
         m_schemeConnector->SetTEdit(edtDescription, scheme ? scheme->get<S::Description>() : QString(), editable);
         const qint32 shown = scheme && scheme->ItemState() != isInserted ? scheme->get<S::ApplicationSchemeId>()
                                                                           : DAC_NULL_INTEGER;
-        if (shown != m_loadedScheme || !m_applications)
+        if (shown != m_loadedScheme || m_applicationsStale)
             LoadApplications(scheme);
         return;
     }
@@ -202,14 +202,13 @@ void TfrmApplicationSchemes::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TfrmApplicationSchemes::ReloadSchemes(const QString& schemeID)
+void TfrmApplicationSchemes::ReloadSchemes(QString schemeID)
 {
     m_applicationConnector->Stop();
     m_schemeConnector->Stop();
     m_schemes.FilterAdd(QStringLiteral("applicationschemeid > %d"), {0});
     m_schemes.Open();
-    m_loadedScheme = DAC_NULL_INTEGER;
-    m_applications.reset();
+    m_applicationsStale = true;
     m_schemeConnector->Start(schemeID);
     // Moving to another scheme first settles the applications shown.
     ChainBeforeRowChange(*grdApplicationSchemes, [this] {
@@ -250,7 +249,6 @@ void TfrmApplicationSchemes::DeleteScheme()
         return;
     // A refusal (the scheme is in use) leaves both grids as they are.
     m_schemeConnector->DeleteSelectedRow(false);
-    m_loadedScheme = DAC_NULL_INTEGER;
     LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
 }
 
@@ -301,7 +299,7 @@ void TfrmApplicationSchemes::BuildApplicationConnector()
     navApplications->SetAction(TNavigator::naDelete, [this] { DeleteApplication(); });
 }
 
-void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, const QString& applicationID)
+void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, QString applicationID)
 {
     m_applicationConnector->Stop();
     const bool stored = scheme && scheme->ItemState() != isInserted;
@@ -315,6 +313,7 @@ void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, co
     m_applicationConnector->SetObjectList(applications.get());
     m_applications = std::move(applications);
     m_loadedScheme = schemeID;
+    m_applicationsStale = false;
     m_applicationConnector->Start(applicationID);
 }
 

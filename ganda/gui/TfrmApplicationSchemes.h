@@ -61,9 +61,10 @@ private:
     void ApplicationInterchange(int direction, TDACDatabaseClassItem* item);
     void UpdateApplicationParameterControls(qint32 typeID);
 
-    void ReloadSchemes(const QString& schemeID);
+    // IDs are taken by value: reading a list again frees the items they may come from.
+    void ReloadSchemes(QString schemeID);
     // The applications of the scheme; none (and no inserts) for a new one.
-    void LoadApplications(TdciApplicationSchemes* scheme, const QString& applicationID = {});
+    void LoadApplications(TdciApplicationSchemes* scheme, QString applicationID = {});
     bool SchemeStored() const;
     void CopyScheme();
     void DeleteScheme();
@@ -85,6 +86,8 @@ private:
     qint32 m_loadedScheme;
     TDACGUIConnector* m_schemeConnector;
     TDACGUIConnector* m_applicationConnector;
+    // The applications shown must be read again (the schemes were).
+    bool m_applicationsStale = true;
     std::set<qint32> m_clearedSchemes;
     bool m_activated = false;
 };

@@ -397,7 +397,7 @@ TdciAssessments* TfrmAssessments::Selected() const
     return static_cast<TdciAssessments*>(m_connector->SelectedObject());
 }
 
-void TfrmAssessments::LoadAssessments(const QString& selectID)
+void TfrmAssessments::LoadAssessments(QString selectID)
 {
     m_connector->Stop();
     TdciProjects* project = Project();
@@ -412,7 +412,7 @@ void TfrmAssessments::LoadAssessments(const QString& selectID)
     RestartGrid(selectID);
 }
 
-void TfrmAssessments::RestartGrid(const QString& selectID)
+void TfrmAssessments::RestartGrid(QString selectID)
 {
     m_connector->Stop();
     // A remembered assessment that is gone: the first one, without a word.

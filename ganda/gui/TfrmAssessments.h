@@ -92,9 +92,9 @@ private:
     TdciAssessments* Selected() const;
     // A new list of the current project's assessments, shown with `selectID`
     // selected (the first when it is not there).
-    void LoadAssessments(const QString& selectID);
+    void LoadAssessments(QString selectID);
     // The grid shown afresh from the list as it is.
-    void RestartGrid(const QString& selectID);
+    void RestartGrid(QString selectID);
     void FetchSubstances();
     void FillScenarios();
     void FillSchemes();

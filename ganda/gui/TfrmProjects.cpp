@@ -127,14 +127,14 @@ void TfrmProjects::Load()
     m_connector->Start();
 }
 
-void TfrmProjects::Reload(const QString& projectID)
+void TfrmProjects::Reload(QString projectID)
 {
     m_connector->Stop();
     m_projects.Open();
     m_connector->Start(projectID);
 }
 
-void TfrmProjects::PositionOn(const QString& projectID)
+void TfrmProjects::PositionOn(QString projectID)
 {
     Load();
     // The remembered project may be gone: then simply the first, without a word.

@@ -24,7 +24,7 @@ public:
 
     // Loads the projects (once) and selects the project with this ID, the first
     // when it is no longer stored; nothing is shown.
-    void PositionOn(const QString& projectID);
+    void PositionOn(QString projectID);
     // The selected project; none when there is no project.
     TdciProjects* CurrentProject() const;
 
@@ -46,7 +46,7 @@ protected:
 
 private:
     void Load();
-    void Reload(const QString& projectID);
+    void Reload(QString projectID);
     void Interchange(int direction, TDACDatabaseClassItem* item);
     void CopyProject();
     void DeleteProject();

@@ -182,6 +182,43 @@ TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
     EXPECT_EQ(window->edtCaption->text(), QString());
 }
 
+TEST_F(SchemesWindowTest, SchemesAreCopiedWithTheirApplicationsAndDeletedWhenUnused)
+{
+    Open(project.assessmentIds[0]);
+    ASSERT_TRUE(window->navSchemes->Button(TNavigator::naCopy)->isEnabled());
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naCopy), Qt::LeftButton);
+    const QString copy = window->SelectedSchemeID();
+    ASSERT_NE(copy, QString::number(scheme)) << ui.Transcript().join('\n');
+    EXPECT_EQ(window->edtCaption->text(), QStringLiteral("Two_sprays_copy_copy"));
+    EXPECT_EQ(window->grdApplications->RowCount(), 3);
+
+    // A new application of the unused copy: nothing at stake, the save asks only its own question.
+    QTest::mouseClick(window->navApplications->Button(TNavigator::naInsert), Qt::LeftButton);
+    window->dmsApplicationDate->MonthList()->setCurrentIndex(7);
+    window->dmsApplicationDate->DayList()->setCurrentIndex(0);
+    TypeDosage(QStringLiteral("1.5"));
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Applications ?"), TAnswer::Yes);
+    Save();
+    EXPECT_EQ(window->grdApplications->RowCount(), 4);
+    EXPECT_EQ(window->grdApplications->Cells(3, 3), QStringLiteral("01-Aug"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CAST(APPLICATIONDATE AS TEXT) FROM APPLICATIONS WHERE "
+                                    "APPLICATIONSCHEMEID=%1 AND DOSAGE=1.5")
+                         .arg(copy)),
+              QStringLiteral("2001/08/01 00:00:00"));
+
+    ui.Expect(TMsgKind::Confirmation,
+              QStringLiteral("Deleting this item will also delete 0 item(s) from table Assessments, do you want to "
+                             "continue ?"),
+              TAnswer::OK);
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONSCHEMES"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
+    EXPECT_NE(window->SelectedSchemeID(), copy);
+    // The scheme the assessments use cannot go.
+    EXPECT_FALSE(window->navSchemes->Button(TNavigator::naDelete)->isEnabled());
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(SchemesWindowTest, DayMonthSelectorKeepsTheDayWithinTheMonth)
 {
     TDayMonthSelector selector;
