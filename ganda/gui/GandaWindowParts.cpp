@@ -1,0 +1,127 @@
+#include "GandaWindowParts.h"
+
+#include "DACErrors.h"
+#include "Format.h"
+#include "SlotGuard.h"
+#include "TDACDatabaseClass.h"
+#include "UserInterface.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+void GandaGuarded(IUserInterface& ui, const std::function<void()>& work)
+{
+    GuardedCall(work, [&ui](const std::exception& error) { ui.ShowError(ErrorText(error)); });
+}
+
+QString GandaDateTimeText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) : QString();
+}
+
+QString GandaDateText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+}
+
+QDateTimeEdit* GandaDateField(QWidget* parent, const char* name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    edit->setReadOnly(true);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return edit;
+}
+
+QString DeleteDependentsQuestion(int count, const QString& table)
+{
+    return Format(QStringLiteral("Deleting this item will also delete %d item(s) from table %s, do you want to continue ?"),
+                  {count, table});
+}
+
+bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending)
+{
+    bool close = false;
+    GandaGuarded(ui, [&] { close = savePending(); });
+    return close;
+}
+
+void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first)
+{
+    auto inner = grid.OnBeforeRowChange;
+    grid.OnBeforeRowChange = [inner, first](int oldRow, int newRow, bool& allow) {
+        allow = first();
+        if (allow && inner)
+            inner(oldRow, newRow, allow);
+    };
+}
+
+namespace {
+
+struct TButtonDef {
+    const char* name;
+    const char* text;
+    const char* hint;
+};
+
+// In the order of TNavigator::TAction.
+const TButtonDef kButtons[] = {
+    {"btnDelete", "Delete", "Delete the selected item"},
+    {"btnInsert", "Insert", "Add a new item"},
+    {"btnSave", "Save", "Save the changes"},
+    {"btnCancel", "Cancel", "Cancel the changes"},
+    {"btnFirst", "First", "Go to the first item"},
+    {"btnLast", "Last", "Go to the last item"},
+    {"btnCopy", "Copy", "Copy the selected item"},
+};
+
+} // namespace
+
+TNavigator::TNavigator(TDACGUIConnector& connector, IUserInterface& ui, QWidget* parent)
+    : QWidget(parent), m_connector(connector), m_ui(ui)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int action = 0; action < naCount; ++action) {
+        auto* button = new QPushButton(QString::fromLatin1(kButtons[action].text), this);
+        button->setObjectName(QString::fromLatin1(kButtons[action].name));
+        button->setToolTip(QString::fromLatin1(kButtons[action].hint));
+        button->setEnabled(false);
+        layout->addWidget(button);
+        m_buttons[action] = button;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (m_work[action])
+                GandaGuarded(m_ui, m_work[action]);
+        });
+    }
+    layout->addStretch();
+    m_connector.OnActionStatusChanged = [this](const TActionStatus& status) { Update(status); };
+}
+
+void TNavigator::SetAction(TAction action, std::function<void()> work) { m_work[action] = std::move(work); }
+
+void TNavigator::Restrict(std::initializer_list<TAction> allowed)
+{
+    for (bool& flag : m_allowed)
+        flag = false;
+    for (TAction action : allowed)
+        m_allowed[action] = true;
+    Update(m_connector.ActionStatus());
+}
+
+void TNavigator::Update(const TActionStatus& status)
+{
+    const bool selected = m_connector.Grid() && m_connector.ObjectList() && m_connector.ObjectList()->IsOpen()
+                          && m_connector.Grid()->Row() >= 1
+                          && !m_connector.Grid()->Cells(m_connector.GridColumnItemID(), m_connector.Grid()->Row())
+                                  .isEmpty();
+    const bool enabled[naCount] = {status.Delete, status.Insert, status.Save,          status.Cancel,
+                                   status.First,  status.Last,   status.Copy && selected};
+    const bool any = !Enabled || Enabled();
+    for (int action = 0; action < naCount; ++action)
+        m_buttons[action]->setEnabled(any && m_allowed[action] && enabled[action]);
+    if (OnUpdated)
+        OnUpdated();
+}

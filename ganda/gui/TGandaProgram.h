@@ -1,0 +1,41 @@
+#pragma once
+// What the Ganda program does with its command line:
+//   Ganda [--settings FILE]                      the assessments window; a second
+//                                                start brings the first to the front
+//   Ganda [--settings FILE] --calculate PROJECTID
+//                                                runs the project's selected
+//                                                assessments without a window
+// FILE is the settings file (default: Ganda.ini next to the program).
+#include "TGandaServices.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+class IUserInterface;
+
+class TGandaProgram {
+public:
+    // `ui` serves the window; the calculation without a window writes its
+    // messages to `errors` instead.
+    explicit TGandaProgram(IUserInterface& ui, std::FILE* output = stdout, std::FILE* errors = stderr);
+
+    // The exit code: 0 when all went well (also when a running window was brought
+    // to the front), 1 after a failure, 128 + the signal's number when a
+    // termination signal ended the program.
+    int Run(const QStringList& arguments);
+
+    // Whether the arguments ask for the calculation without a window.
+    static bool WantsCalculation(const QStringList& arguments);
+
+private:
+    int RunWindow(const TGandaStartOptions& options);
+    // One line per selected assessment: its ID, a tab, and "OK" or its error message.
+    int Calculate(const TGandaStartOptions& options, qint32 projectID);
+    void Report(const QString& message, bool box);
+    void Print(std::FILE* stream, const QString& line);
+
+    IUserInterface& m_ui;
+    std::FILE* m_output;
+    std::FILE* m_errors;
+};

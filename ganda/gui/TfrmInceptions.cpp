@@ -1,0 +1,96 @@
+#include "TfrmInceptions.h"
+
+#include "Format.h"
+#include "GandaQueries.h"
+#include "TDACDatabase.h"
+#include "TDatabaseConnection.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using S = ScenariosTable;
+
+namespace {
+
+struct TColumnDef {
+    const char* title;
+    int width;
+};
+const TColumnDef kColumns[] = {
+    {" BBCH", 60}, {"Description", 150}, {"Begin date", 65}, {"End date", 65}, {"Interception [-]", 80}};
+
+QString DayMonth(int day, int month) { return Format(QStringLiteral("%2d - %s"), {day, EnglishMonthShort(month)}); }
+
+} // namespace
+
+TfrmInceptions::TfrmInceptions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInceptions"));
+    setWindowTitle(QStringLiteral("Interception fraction"));
+    cbxScenario = new QComboBox(this);
+    cbxScenario->setObjectName(QStringLiteral("cbxScenario"));
+    grdInterceptions = new QTableWidget(this);
+    grdInterceptions->setObjectName(QStringLiteral("grdInterceptions"));
+    grdInterceptions->setColumnCount(int(std::size(kColumns)));
+    grdInterceptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdInterceptions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdInterceptions->verticalHeader()->hide();
+    for (int c = 0; c < int(std::size(kColumns)); ++c) {
+        grdInterceptions->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(kColumns[c].title)));
+        grdInterceptions->setColumnWidth(c, kColumns[c].width);
+    }
+    grdInterceptions->setFont(QFont(QStringLiteral("Monospace")));
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cbxScenario);
+    layout->addWidget(grdInterceptions, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    resize(480, 360);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_scenarios.FilterAdd(QStringLiteral("scenarioid > %d"), {0});
+    m_scenarios.Open();
+    for (int i = 0; i < m_scenarios.Count(); ++i)
+        cbxScenario->addItem(m_scenarios.ItemAt(i)->get<S::Caption>(), m_scenarios.ItemAt(i)->get<S::ScenarioId>());
+    connect(cbxScenario, &QComboBox::currentIndexChanged, this, [this] { ShowScenario(); });
+    cbxScenario->setCurrentIndex(m_scenarios.Count() > 0 ? 0 : -1);
+    ShowScenario();
+}
+
+void TfrmInceptions::ShowScenario()
+{
+    grdInterceptions->setRowCount(0);
+    if (cbxScenario->currentIndex() < 0)
+        return;
+    const auto rows = ReadInterceptionsWithBBCH(TDatabaseConnection::GetSingleton().Database(),
+                                                cbxScenario->currentData().toInt());
+    grdInterceptions->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const TInterceptionRow& row = rows[std::size_t(r)];
+        const QString texts[] = {Format(QStringLiteral("%8s"), {row.BBCHCode}), row.BBCHDescription,
+                                 DayMonth(row.BeginDay, row.BeginMonth), DayMonth(row.EndDay, row.EndMonth),
+                                 Format(QStringLiteral("%10.2f"), {row.InterceptionFraction})};
+        for (int c = 0; c < int(std::size(texts)); ++c) {
+            auto* cell = new QTableWidgetItem(texts[c]);
+            if (c == 0)
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grdInterceptions->setItem(r, c, cell);
+        }
+    }
+}
+
+QStringList TfrmInceptions::RowTexts() const
+{
+    QStringList rows;
+    for (int r = 0; r < grdInterceptions->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grdInterceptions->columnCount(); ++c)
+            cells << grdInterceptions->item(r, c)->text();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
