@@ -99,6 +99,44 @@ const char* const kCombinationLines[] = {
     "WHERE (((Locations.OrbaSelected)=2) AND ((Crops.OrbaSelected)=2))",
 };
 
+// A table object showing no rows for as long as it is borrowed.
+class TEmptyView {
+public:
+    explicit TEmptyView(TDataset& table)
+        : m_table(table), m_filter(table.Filter()), m_caseInsensitive(table.FilterCaseInsensitive()),
+          m_wasActive(table.Active())
+    {
+        m_table.LoadStructure();
+        Check(!m_table.PrimaryKey().isEmpty(), m_table.Name() + QStringLiteral(": no primary key"));
+        // A key is never null: the engine answers from the key's index at once, where
+        // a condition like 1=0 would still walk the whole table in key order.
+        m_table.SetFilter(m_table.PrimaryKey().first() + QStringLiteral(" IS NULL"));
+        m_table.OpenOrRefresh();
+    }
+    ~TEmptyView()
+    {
+        try {
+            // A record that failed to save is dropped, never saved on the way out.
+            if (m_table.IsEditing())
+                m_table.Cancel();
+            m_table.SetFilter(m_filter, m_caseInsensitive);
+            if (!m_wasActive)
+                m_table.Close();
+        } catch (...) {
+            // The table is left as it is; its next use re-reads it.
+        }
+    }
+    TEmptyView(const TEmptyView&) = delete;
+    TEmptyView& operator=(const TEmptyView&) = delete;
+    TDataset& Table() const { return m_table; }
+
+private:
+    TDataset& m_table;
+    QString m_filter;
+    bool m_caseInsensitive;
+    bool m_wasActive;
+};
+
 } // namespace
 
 TCreateRunsWizard::TCreateRunsWizard(TdmVelda& dm, IUserInterface& ui, const IClock& clock)
@@ -305,23 +343,31 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
             }
         }
 
+        // The runs go through the module's second runs table, kept empty: the table
+        // the windows show would read all the project's runs again after each one.
+        // Their dependent rows follow for all of them at once.
+        TEmptyView writer(m_dm.UnboundTable(QStringLiteral("Runs")));
+        TConsecutiveKeys keys(m_dm, QStringLiteral("Runs"));
         const QDate today = m_clock.Today();
         for (const QVariantList& scenario : std::as_const(scenarios)) {
-            runs.Insert(); // the defaults of a new run, with its new ID
-            const qint32 runId = qint32(runs.Integer(Col(RunColumn::RunId)));
-            runs.SetValue(Col(RunColumn::ProjectId), projectId);
+            TDataset& run = writer.Table();
+            run.Insert(); // the defaults of a new run, with its new ID
+            const qint32 runId = qint32(run.Integer(Col(RunColumn::RunId)));
+            run.SetValue(Col(RunColumn::ProjectId), projectId);
             for (int i = 0; i < scenario.size(); ++i)
-                runs.SetValue(QLatin1String(kFromScenario[i].first), scenario[i]);
+                run.SetValue(QLatin1String(kFromScenario[i].first), scenario[i]);
             for (const auto& [column, value] : StandardRunValues())
-                runs.SetValue(QLatin1String(column), value);
-            runs.SetValue(QStringLiteral("CREATIONDATE"), today);
+                run.SetValue(QLatin1String(column), value);
+            run.SetValue(QStringLiteral("CREATIONDATE"), today);
             {
                 TPromptsOff silent(m_dm);
-                runs.Post();
+                run.Post();
             }
             made << runId;
             m_ui.ProcessEvents();
         }
+        m_dm.CreateRunRows(made);
+        runs.Refresh();
         transaction.Commit();
     } catch (...) {
         // Nothing of this use is left in the database; the tables show that again.
