@@ -58,6 +58,7 @@ public:
     void DeleteOutputOfSelectedRun();
     void OpenDatabaseClick();
     void btnReportsClick();
+    void btnRunsWizardClick();
     void RefreshResultStates();
     void UpdateEnabling();
     QString CaptionText() const;
@@ -83,6 +84,7 @@ private:
     QWidget* BuildStatusPage();
     QLineEdit* AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption, const char* field);
     void RefreshData();
+    void StoreLastProject();
     void ViewRunFile(const QString& extension);
     void ViewInputFile();
     void OpenWebsite(const QString& suffix);
