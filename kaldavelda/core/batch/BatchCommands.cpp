@@ -8,6 +8,8 @@
 #include "operations/TRunOperations.h"
 #include "datamodule/TdmVelda.h"
 #include "connection/VeldaInstall.h"
+#include "wizard/TCreateRunsWizard.h"
+#include "wizard/TRunsDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,4 +149,20 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
         operations.CalculateRuns(runIds, host);
     }
     return host.Failures() == 0;
+}
+
+void TBatchCommands::CreateRuns(const QString& database, const QString& descriptionPath,
+                                const std::function<void(const QString&)>& report)
+{
+    // A faulty description is told about before the database is touched.
+    const TRunsDescription description = TRunsDescription::Load(descriptionPath);
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+    TCreateRunsWizard wizard(dm, m_ui, m_clock);
+    description.ChooseIn(wizard);
+    const QList<qint32> made = wizard.Generate(description.project);
+    for (qint32 runId : made)
+        report(QString::number(runId) + QLatin1Char('\t') +
+               SingleValue(connection.Db(), QStringLiteral("SELECT NAME FROM RUNS WHERE RUNID = ") + QString::number(runId))
+                   .toString());
 }

@@ -25,7 +25,23 @@ const char kProjectId[] = "PROJECTID";
 constexpr int kOffered = 1;
 constexpr int kChosen = 2;
 
-const char* ListTable(TWizardList list) { return list == TWizardList::Crops ? "Crops" : "Locations"; }
+// Each list page: its table, the code that names a row for scripts, and what a row is.
+struct TListDef {
+    const char* table;
+    const char* codeColumn;
+    const char* what;
+};
+
+const TListDef& ListDef(TWizardList list)
+{
+    static const TListDef defs[] = {
+        {"Crops", "CROPCODE", "crop"},
+        {"Locations", "LOCATIONCODE", "location"},
+    };
+    return defs[int(list)];
+}
+
+const char* ListTable(TWizardList list) { return ListDef(list).table; }
 
 // Each choice of the third page: its one-row table and the list it is taken from.
 struct TChoiceDef {
@@ -33,14 +49,15 @@ struct TChoiceDef {
     const char* column;
     const char* listTable;
     const char* textColumn;
+    const char* what;
 };
 
 const TChoiceDef& ChoiceDef(TWizardChoice choice)
 {
     static const TChoiceDef defs[] = {
-        {"OrbaSubstance", "SUBSTANCECODE", "Substances", "NAME"},
-        {"OrbaApplicationScheme", "APPLICATIONSCHEMECODE", "ApplicationSchemes", "DESCRIPTION"},
-        {"OrbaOptDelTimEvt", "OPTDELTIMEVT", "OrbaOptDelTimEvts", "OPTDELTIMEVT"},
+        {"OrbaSubstance", "SUBSTANCECODE", "Substances", "NAME", "substance"},
+        {"OrbaApplicationScheme", "APPLICATIONSCHEMECODE", "ApplicationSchemes", "DESCRIPTION", "application scheme"},
+        {"OrbaOptDelTimEvt", "OPTDELTIMEVT", "OrbaOptDelTimEvts", "OPTDELTIMEVT", "repeat interval"},
     };
     return defs[int(choice)];
 }
@@ -185,6 +202,38 @@ void TCreateRunsWizard::StoreList(TWizardList list, const TWizardLists& lists)
     store(lists.available, kOffered, kChosen);
 }
 
+void TCreateRunsWizard::CheckCodes(TWizardList list, const QStringList& codes) const
+{
+    const TListDef& def = ListDef(list);
+    for (const QString& code : codes) {
+        const QVariant flag =
+            SingleValue(m_dm.Database(), QStringLiteral("SELECT ORBASELECTED FROM %1 WHERE %2 = %3")
+                                             .arg(QLatin1String(def.table), QLatin1String(def.codeColumn), QuotedSQL(code)));
+        if (!flag.isValid())
+            throw EKaldaError(QStringLiteral("There is no %1 \"%2\".").arg(QLatin1String(def.what), code));
+        if (flag.toInt() != kOffered && flag.toInt() != kChosen)
+            throw EKaldaError(
+                QStringLiteral("The %1 \"%2\" is not offered by the runs wizard.").arg(QLatin1String(def.what), code));
+    }
+}
+
+void TCreateRunsWizard::ChooseCodes(TWizardList list, const QStringList& codes)
+{
+    CheckCodes(list, codes);
+    const TListDef& def = ListDef(list);
+    const QString table = QLatin1String(def.table);
+    TransactionScope transaction(m_dm.Database());
+    ExecSQL(m_dm.Database(),
+            QStringLiteral("UPDATE %1 SET ORBASELECTED=%2 WHERE ORBASELECTED = %3").arg(table).arg(kOffered).arg(kChosen));
+    for (const QString& code : codes)
+        ExecSQL(m_dm.Database(), QStringLiteral("UPDATE %1 SET ORBASELECTED=%2 WHERE %3 = %4 AND ORBASELECTED = %5")
+                                     .arg(table)
+                                     .arg(kChosen)
+                                     .arg(QLatin1String(def.codeColumn), QuotedSQL(code))
+                                     .arg(kOffered));
+    transaction.Commit();
+}
+
 // ---- the substance, scheme and interval page ------------------------------------------
 
 TDataset& TCreateRunsWizard::ChoiceTable(TWizardChoice choice) const
@@ -240,6 +289,15 @@ void TCreateRunsWizard::SetChoice(TWizardChoice choice, const QString& code)
     table.Edit(); // inserts the one row when the table has none
     table.SetValue(column, code);
     table.Post();
+}
+
+void TCreateRunsWizard::CheckChoice(TWizardChoice choice, const QString& code) const
+{
+    for (const TWizardOption& option : Options(choice))
+        if (option.code == code)
+            return;
+    throw EKaldaError(QStringLiteral("The %1 \"%2\" cannot be chosen in the runs wizard.")
+                          .arg(QLatin1String(ChoiceDef(choice).what), code));
 }
 
 // ---- the project page -----------------------------------------------------------------
@@ -298,6 +356,15 @@ qint32 TCreateRunsWizard::OpenProject(const TWizardProject& project)
     return projectId;
 }
 
+void TCreateRunsWizard::CheckProject(const TWizardProject& project) const
+{
+    if (!project.createNew &&
+        !SingleValue(m_dm.Database(), QStringLiteral("SELECT COUNT(*) FROM PROJECTS WHERE PROJECTID = ") +
+                                          QString::number(project.existingId))
+             .toBool())
+        throw EKaldaError(QStringLiteral("Choose the existing project to add the runs to, or create a new project."));
+}
+
 QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
 {
     TBusyCursor busy(m_ui);
@@ -314,11 +381,7 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
     if (!projects.Active())
         projects.Open();
     runs.Close();
-    if (!project.createNew &&
-        !SingleValue(m_dm.Database(), QStringLiteral("SELECT COUNT(*) FROM PROJECTS WHERE PROJECTID = ") +
-                                          QString::number(project.existingId))
-             .toBool())
-        throw EKaldaError(QStringLiteral("Choose the existing project to add the runs to, or create a new project."));
+    CheckProject(project);
 
     const TBookmark before = projects.GetBookmark();
     QList<qint32> made;

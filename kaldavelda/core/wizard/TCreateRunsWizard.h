@@ -52,6 +52,11 @@ public:
     // offered again (names as shown; rows never offered are never touched).
     void StoreList(TWizardList list, const TWizardLists& lists);
 
+    // By code, for scripts: raises EKaldaError unless every code names a row the
+    // wizard offers. Choosing makes exactly these rows the chosen ones.
+    void CheckCodes(TWizardList list, const QStringList& codes) const;
+    void ChooseCodes(TWizardList list, const QStringList& codes);
+
     // ---- the substance, scheme and interval page -------------------------------
     // Opens the one-row tables and the lists to choose from: no dummy "NO" entries
     // and no metabolites.
@@ -61,12 +66,16 @@ public:
     QString Choice(TWizardChoice choice) const;
     // Stores a choice at once.
     void SetChoice(TWizardChoice choice, const QString& code);
+    // For scripts (after OpenChoices): raises EKaldaError unless the page offers `code`.
+    void CheckChoice(TWizardChoice choice, const QString& code) const;
 
     // ---- the project page --------------------------------------------------------
     // Every project, shown as "description (ID=n)", with its ID as code.
     QList<TWizardOption> ProjectItems() const;
 
     // ---- finish --------------------------------------------------------------------
+    // Raises EKaldaError when the runs are to go into a project that does not exist.
+    void CheckProject(const TWizardProject& project) const;
     // Creates the project when asked, then one read-only run (with its dependent
     // rows) per chosen crop and location with a standard scenario, all in one
     // transaction: a failure leaves neither project nor runs. Tells the user how
