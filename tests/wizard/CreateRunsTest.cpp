@@ -144,6 +144,43 @@ TEST_F(WizardTest, ARunHoldsItsStandardScenarioAndTheChoicesReadOnly)
         EXPECT_EQ(Count(QStringLiteral("%1 WHERE RUNID = 7").arg(QLatin1String(table))), rows) << table;
 }
 
+// The wizard writes the dependent rows of all its runs together; they are the rows a
+// run saved on its own gets, column for column.
+TEST_F(WizardTest, ItsRunsGetTheRowsOfARunSavedOnItsOwn)
+{
+    ChooseCrops({"MAIZE"});
+    ChooseLocations({"ZANDVLIET"});
+    ASSERT_EQ(wizard->Generate({true, QStringLiteral("Wizard"), -1}), QList<qint32>{7});
+    TDataset& runs = T("Runs");
+    runs.Insert();
+    ASSERT_EQ(runs.Integer("RUNID"), 8);
+    {
+        TPromptsOff silent(*dm);
+        runs.Post();
+    }
+    for (const char* table : {"RUNPRINTVARIABLES", "RUNPRINTOUTPUTDEPTHS", "CNTSYSEQL", "CNTSYSNEQ"}) {
+        auto rows = [&](int runId) {
+            QStringList texts;
+            QSqlQuery query = ExecSQL(db, QStringLiteral("SELECT * FROM %1 WHERE RUNID = %2 ORDER BY 2")
+                                              .arg(QLatin1String(table))
+                                              .arg(runId));
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i)
+                    if (query.record().fieldName(i) != QLatin1String("RUNID"))
+                        values << query.record().fieldName(i) + '=' + query.value(i).toString();
+                texts << values.join(' ');
+            }
+            return texts;
+        };
+        EXPECT_FALSE(rows(8).isEmpty()) << table;
+        EXPECT_EQ(rows(7), rows(8)) << table;
+    }
+    // Keys are counted on only where nobody else's can come between.
+    EXPECT_EQ(Outcome([&] { TConsecutiveKeys keys(*dm, "Runs"); }),
+              "EKaldaError: TdmVelda.BeginConsecutiveKeys: keys can only be counted on inside a transaction");
+}
+
 TEST_F(WizardTest, RunsGoIntoAnExistingProjectWhichTheTablesThenShow)
 {
     ChooseCrops({"MAIZE"});
