@@ -226,9 +226,13 @@ void TfrmCreateRunsWizard::showEvent(QShowEvent* event)
 void TfrmCreateRunsWizard::ShowPage(int index)
 {
     m_pages->setCurrentIndex(index);
-    m_pages->currentWidget()->setFocus();
     EnterPage(index);
     UpdateButtons();
+    // The page's first control takes the keys.
+    if (TListPage* page = ListPage(index))
+        page->available->setFocus();
+    else
+        (index == pgMiscellaneous ? static_cast<QWidget*>(m_substance) : m_projectName)->setFocus();
 }
 
 void TfrmCreateRunsWizard::EnterPage(int index)

@@ -197,6 +197,16 @@ TEST_F(WizardTest, RunsGoIntoAnExistingProjectWhichTheTablesThenShow)
     EXPECT_EQ(Count("CNTSYSEQL WHERE RUNID = 8"), 2);
 }
 
+TEST_F(WizardTest, APredefinedProjectTakesNoRuns)
+{
+    ChooseCrops({"MAIZE"});
+    ChooseLocations({"ZANDVLIET"});
+    Exec("UPDATE PROJECTS SET LOCKED = 'Yes' WHERE PROJECTID = 2");
+    EXPECT_EQ(Outcome([&] { wizard->Generate({false, QString(), 2}); }), "EAbort");
+    EXPECT_EQ(ui.Transcript(), QStringList{"Error: Record is locked because it is a predefined record"});
+    EXPECT_EQ(Count("RUNS"), 6);
+}
+
 TEST_F(WizardTest, AnExistingProjectThatIsNotThereStopsBeforeAnythingIsWritten)
 {
     ChooseCrops({"MAIZE"});

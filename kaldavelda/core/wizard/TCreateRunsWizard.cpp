@@ -367,6 +367,7 @@ void TCreateRunsWizard::CheckProject(const TWizardProject& project) const
 
 QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
 {
+    CheckProject(project);
     TBusyCursor busy(m_ui);
     // Whatever a choice list still holds is written first.
     for (TWizardChoice choice :
@@ -381,7 +382,6 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
     if (!projects.Active())
         projects.Open();
     runs.Close();
-    CheckProject(project);
 
     const TBookmark before = projects.GetBookmark();
     QList<qint32> made;
@@ -389,6 +389,10 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
         TransactionScope transaction(m_dm.Database());
         const qint32 projectId = OpenProject(project);
         runs.Open();
+        // The runs are written past the runs table, but a predefined project takes
+        // no new runs from the wizard either: the table's own rule decides.
+        if (runs.BeforeInsert)
+            runs.BeforeInsert(runs);
 
         QList<QVariantList> scenarios;
         {
