@@ -3,6 +3,7 @@
 #include "AsciiTyping.h"
 #include "Format.h"
 #include "SlotGuard.h"
+#include "WidgetNames.h"
 #include "connection/TConnectSequence.h"
 #include "database/ApplicationErrorText.h"
 #include "datamodule/TdmVelda.h"
@@ -24,13 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLabel* Question(const QString& text, QWidget* parent)
 {

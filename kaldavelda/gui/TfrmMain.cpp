@@ -10,6 +10,7 @@
 #include "connection/TConnectSequence.h"
 #include "DesktopShellOpener.h"
 #include "TFieldBinder.h"
+#include "WidgetNames.h"
 #include "TfrmCreateRunsWizard.h"
 #include "TfrmFileView.h"
 #include "TfrmProjectSummary.h"
@@ -61,13 +62,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-template <class W>
-W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
 }
 
 // The window with the choices for calculating several runs.

@@ -1,8 +1,7 @@
-// kvbatch create-runs: the wizard's choices from a small file, as a script uses it.
+// kvbatch create-runs: the wizard's choices from a small file, run as a script runs it.
 #include "../batch/ProcessTools.h"
 #include "../connection/ConnectionFixtures.h"
 #include "TestSupport.h"
-#include "batch/TBatchCommandLine.h"
 #include "database/ScenarioDatabase.h"
 
 #include <QFile>
@@ -29,13 +28,14 @@ protected:
         file.write(text.toUtf8());
         return path;
     }
+    // kvbatch as a script starts it; its lines land in m_out and m_err.
     int Run(const QStringList& args)
     {
-        m_out.clear();
-        m_err.clear();
-        TBatchCommandLine commandLine(
-            BinDir(), [this](const QString& line) { m_out << line; }, [this](const QString& line) { m_err << line; });
-        return commandLine.Run(args);
+        QString out, err;
+        const int code = RunProgram(BinDir() + "/kvbatch", args, &out, &err);
+        m_out = out.split('\n', Qt::SkipEmptyParts);
+        m_err = err.split('\n', Qt::SkipEmptyParts);
+        return code;
     }
     QString Value(const QString& sql) { return LocalValue(m_db, sql).toString(); }
     // Everything the wizard's choices and runs consist of, as one text.
@@ -58,14 +58,12 @@ protected:
 
 TEST_F(CreateRunsBatchTest, TheProgramMakesTheRunsAndKeepsTheChoicesForTheWindow)
 {
-    QString out, err;
-    ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "create-runs", m_db, Describe(kDescription)}, &out, &err), 0)
-        << err;
-    QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Run({"--yes", "create-runs", m_db, Describe(kDescription)}), 0) << m_err.join('\n');
+    QStringList lines = m_out;
     lines.sort();
     EXPECT_EQ(lines, (QStringList{"10\tWWHEAT-KLEIPOLDER", "7\tMAIZE-ZANDVLIET", "8\tMAIZE-KORENDAL",
                                   "9\tWWHEAT-KORENDAL"}));
-    EXPECT_TRUE(err.contains("Information: Generated 4 runs")) << err;
+    EXPECT_EQ(m_err.last(), "Information: Generated 4 runs");
     EXPECT_EQ(State(), "MAIZE=2,POTATO=1,WWHEAT=2 KLEIPOLDER=2,KORENDAL=2,ZANDVLIET=2 ACID DEMO_ABS 2 runs=10 projects=3");
     EXPECT_EQ(Value("SELECT LIST(DISTINCT PROJECTID || ' ' || ISRESTRICTEDRUN || ' ' || SUBSTANCECODE) FROM RUNS "
                     "WHERE RUNID > 6"),
