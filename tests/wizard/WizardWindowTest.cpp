@@ -113,7 +113,7 @@ TEST_F(WizardWindowTest, AUserWalksThroughEveryPageAndGetsHisRuns)
     Click("btnAddCrops");
     EXPECT_EQ(Texts(chosenCrops), (QStringList{"Maize", "Winter wheat"}));
     EXPECT_EQ(Texts(crops), QStringList{"Potatoes"});
-    EXPECT_EQ(Selected(crops), QStringList{"Potatoes"}); // the first moved item's place, now the last
+    EXPECT_EQ(Selected(crops), QStringList{"Potatoes"}); // at the place of the first item moved
     EXPECT_EQ(Buttons(), "-N-");
     Click("btnNext");
     EXPECT_EQ(Flags("CROPS", "CROPCODE"), "MAIZE=2 POTATO=1 WWHEAT=2");

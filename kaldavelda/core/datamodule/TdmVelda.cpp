@@ -660,9 +660,17 @@ std::vector<TdmVelda::TRunRows> TdmVelda::NewRunRows()
 void TdmVelda::CreateRunRows(TDataset& runs)
 {
     const QVariant runId = runs.Value(QStringLiteral("RUNID"));
+    // Most saves are of runs that have their rows already: no dictionary to read then.
+    bool missing = false;
+    for (const char* name : {"RunPrintVariables", "RunPrintOutputDepths", "CntSysEql", "CntSysNeq"}) {
+        TDataset& detail = Table(QLatin1String(name));
+        EnsureOpen(detail);
+        missing = missing || !FirstRowBelongs(detail, QStringLiteral("RUNID"), runId);
+    }
+    if (!missing)
+        return;
     for (const TRunRows& set : NewRunRows()) {
         TDataset& detail = Table(set.table);
-        EnsureOpen(detail);
         if (FirstRowBelongs(detail, QStringLiteral("RUNID"), runId))
             continue;
         for (const QVariantMap& row : set.rows) {
