@@ -6,7 +6,7 @@
 #include "datamodule/TdmVelda.h"
 #include "wizard/TCreateRunsWizard.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -84,7 +84,7 @@ BENCHMARK(BM_WizardThousandRuns)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
