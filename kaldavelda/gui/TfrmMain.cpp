@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "database/ApplicationErrorText.h"
+#include "AsciiTyping.h"
 #include "DatasetModel.h"
 #include "FileHelpers.h"
 #include "connection/GraphSettingsFile.h"
@@ -11,6 +12,8 @@
 #include "TFieldBinder.h"
 #include "TfrmArchiveRun.h"
 #include "TfrmCopyProgress.h"
+#include "WidgetNames.h"
+#include "TfrmCreateRunsWizard.h"
 #include "TfrmFileView.h"
 #include "TfrmMoveRun.h"
 #include "operations/TRunArchive.h"
@@ -63,13 +66,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-template <class W>
-W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
 }
 
 // The window with the choices for calculating several runs.
@@ -246,15 +242,17 @@ void TfrmMain::BuildPanels()
     top->addWidget(calculate);
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"btnProjects", "Projects"},
-             {"btnRunsWizard", "Runs Wizard"},
              {"btnGraphs", "Graphs, user defined"}}) {
         QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), m_topPanel);
         b->setEnabled(false); // its window is not part of this program yet
         top->addWidget(b);
     }
+    QPushButton* wizard = Button(QStringLiteral("btnRunsWizard"), QStringLiteral("Runs Wizard"), m_topPanel);
+    connect(wizard, &QPushButton::clicked, this, [this] { Guard([this] { btnRunsWizardClick(); }); });
+    top->insertWidget(3, wizard);
     QPushButton* copy = Button(QStringLiteral("btnCopy"), QStringLiteral("Copy"), m_topPanel);
     connect(copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
-    top->insertWidget(top->count() - 1, copy);
+    top->insertWidget(4, copy);
     QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
     connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
     top->addWidget(reports);
@@ -356,16 +354,7 @@ QWidget* TfrmMain::BuildScenarioPage()
     name->setMaxLength(255);
     // Typing keeps the run's results, and characters beyond ASCII are dropped as typed.
     connect(name, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-        QString kept;
-        for (QChar c : text)
-            if (c.unicode() <= 127)
-                kept += c;
-        if (kept != text) {
-            const int caret = name->cursorPosition();
-            name->setText(kept);
-            name->setModified(true); // still the user's typing, not the stored name
-            name->setCursorPosition(std::max(0, caret - 1));
-        }
+        DropNonAsciiTyped(name, text);
         Guard([this] {
             if (Runs().Active() && !Runs().IsEmpty()) {
                 if (!Runs().IsEditing())
@@ -730,6 +719,40 @@ void TfrmMain::btnReportsClick()
     default:
         throw EAssertion(QStringLiteral("Internal error"));
     }
+}
+
+void TfrmMain::btnRunsWizardClick()
+{
+    m_dm.PostPendingRun();
+    {
+        struct TWizardOpen {
+            TfrmMain& window;
+            ~TWizardOpen() { window.m_wizardOpen = false; }
+        } open{*this};
+        m_wizardOpen = true;
+        UpdateEnabling();
+        TfrmCreateRunsWizard wizard(m_dm, m_ui, m_clock, this);
+        wizard.exec();
+    }
+    // The wizard leaves the projects on the one it filled.
+    RefreshData();
+    setWindowTitle(CaptionText());
+    Runs().First();
+    StoreLastProject();
+    UpdateEnabling();
+}
+
+void TfrmMain::StoreLastProject()
+{
+    const TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active() || projects.IsEmpty())
+        return;
+    TDataset& last = m_dm.Table(QStringLiteral("ProjectLast"));
+    last.OpenOrRefresh();
+    last.First();
+    last.Edit(); // the one row, made when missing
+    last.SetValue(QStringLiteral("PROJECTID"), projects.Value(QStringLiteral("PROJECTID")));
+    last.Post();
 }
 
 // ---- calculation ------------------------------------------------------------------------

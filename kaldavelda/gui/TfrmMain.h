@@ -64,6 +64,7 @@ public:
     void btnCopyClick();
     void ArchiveSelectedRun1Click();
     void MoveSelectedRun1Click();
+    void btnRunsWizardClick();
     void RefreshResultStates();
     void UpdateEnabling();
     QString CaptionText() const;
@@ -90,6 +91,7 @@ private:
     QLineEdit* AddEdit(QWidget* page, QFormLayout* form, const char* control, const char* caption, const char* field);
     void RefreshData();
     void UpdateRunOperationsEnabling(bool enabled);
+    void StoreLastProject();
     void ViewRunFile(const QString& extension);
     void ViewInputFile();
     void OpenWebsite(const QString& suffix);

@@ -9,6 +9,8 @@
 #include "operations/TRunOperations.h"
 #include "datamodule/TdmVelda.h"
 #include "connection/VeldaInstall.h"
+#include "wizard/TCreateRunsWizard.h"
+#include "wizard/TRunsDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,4 +201,19 @@ void TBatchCommands::DeleteProject(const QString& database, qint32 projectId)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
     session.operations.DeleteProject(projectId);
+}
+
+void TBatchCommands::CreateRuns(const QString& database, const QString& descriptionPath,
+                                const std::function<void(const QString&)>& report)
+{
+    // A faulty description is told about before the database is touched.
+    const TRunsDescription description = TRunsDescription::Load(descriptionPath);
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TCreateRunsWizard wizard(session.dm, m_ui, m_clock);
+    description.ChooseIn(wizard);
+    const QList<qint32> made = wizard.Generate(description.project);
+    for (qint32 runId : made)
+        report(QString::number(runId) + QLatin1Char('\t') +
+               SingleValue(session.connection.Db(), QStringLiteral("SELECT NAME FROM RUNS WHERE RUNID = ") + QString::number(runId))
+                   .toString());
 }

@@ -27,6 +27,11 @@ public:
     // result message. Returns whether every run succeeded.
     bool Calculate(const QString& database, const QList<qint32>& runIds,
                    const std::function<void(const QString&)>& report);
+    // Makes the runs the runs wizard would make from the choices in the description
+    // file (see TRunsDescription). `report` hears one line per new run: its ID, a
+    // tab, and its name.
+    void CreateRuns(const QString& database, const QString& descriptionPath,
+                    const std::function<void(const QString&)>& report);
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
 

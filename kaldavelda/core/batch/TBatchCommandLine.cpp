@@ -35,6 +35,8 @@ QString TBatchCommandLine::UsageText()
         "  calculate DB [RUNID...]    calculate the given runs (default: the selected runs\n"
         "                             of the last project) as the main window does\n"
         "  runs DB                    list projects and runs with their result columns\n"
+        "  create-runs DB FILE        make the runs the runs wizard makes from the choices\n"
+        "                             in FILE; one line per new run: RUNID, a tab, its name\n"
         "  install DB                 make DB the database the scenario manager opens\n"
         "  copy-run DB RUNID          copy a run (not its files); print the copy's RUNID\n"
         "  move-run DB RUNID PROJECTID  move a run to another project\n"
@@ -87,6 +89,10 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             for (const QString& line : commands.ListRuns(args[0]))
                 m_out(line);
+        } else if (command == QLatin1String("create-runs")) {
+            if (args.size() != 2)
+                return Usage();
+            commands.CreateRuns(args[0], args[1], m_out);
         } else if (command == QLatin1String("install")) {
             if (args.size() != 1)
                 return Usage();

@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -480,8 +479,23 @@ void TdmVelda::ApplyDefaults(TDataset& t)
 
 int TdmVelda::DrawKey(const TTableDefaults& defaults) const
 {
-    return NewID(QString::fromLatin1(defaults.keyTable), QString::fromLatin1(defaults.keyColumn));
+    const auto counting = m_consecutiveKeys.find(UpperAscii(QString::fromLatin1(defaults.keyTable)));
+    if (counting != m_consecutiveKeys.end() && counting->second > 0)
+        return ++counting->second;
+    const int id = NewID(QString::fromLatin1(defaults.keyTable), QString::fromLatin1(defaults.keyColumn));
+    if (counting != m_consecutiveKeys.end() && id > 0)
+        counting->second = id;
+    return id;
 }
+
+void TdmVelda::BeginConsecutiveKeys(const QString& table)
+{
+    Check(TransactionScope::Running(Database()),
+          QStringLiteral("TdmVelda.BeginConsecutiveKeys: keys can only be counted on inside a transaction"));
+    m_consecutiveKeys[UpperAscii(table)] = 0;
+}
+
+void TdmVelda::EndConsecutiveKeys(const QString& table) { m_consecutiveKeys.erase(UpperAscii(table)); }
 
 // A drawn key is the highest one plus one at the moment of the insert, so another
 // user adding a record to the same server database at the same time draws the same
@@ -610,55 +624,111 @@ void TdmVelda::AfterPostRules(TDataset& t)
         CreateCropStageRows(t);
 }
 
+std::vector<TdmVelda::TRunRows> TdmVelda::NewRunRows()
+{
+    std::vector<TRunRows> sets;
+
+    // One row of print options: what the dictionary says each variable defaults to.
+    TDataset& variables = Table(QStringLiteral("RunPrintVariables"));
+    if (variables.FieldNames().isEmpty())
+        variables.LoadStructure();
+    QVariantMap options;
+    QSqlQuery query =
+        ExecSQL(Database(), QStringLiteral("SELECT VariableName, DefaultValue FROM RunPrintVariablesDictionary"));
+    while (query.next()) {
+        const QString variable = UpperAscii(query.value(0).toString().trimmed());
+        if (variable != QLatin1String("RUNID") && variables.HasField(variable) && !options.contains(variable) &&
+            !query.value(1).isNull())
+            options.insert(variable, query.value(1).toString());
+    }
+    sets.push_back({QStringLiteral("RunPrintVariables"), {options}});
+
+    TRunRows depths{QStringLiteral("RunPrintOutputDepths"), {}};
+    for (double depth : {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 2.0})
+        depths.rows << QVariantMap{{QStringLiteral("OUTPUTDEPTH"), depth}};
+    sets.push_back(depths);
+
+    for (const QString& table : {QStringLiteral("CntSysEql"), QStringLiteral("CntSysNeq")}) {
+        TRunRows contents{table, {}};
+        for (double z : {0.0, 50.0})
+            contents.rows << QVariantMap{{QStringLiteral("Z"), z}, {UpperAscii(table), 0.0}};
+        sets.push_back(contents);
+    }
+    return sets;
+}
+
 void TdmVelda::CreateRunRows(TDataset& runs)
 {
     const QVariant runId = runs.Value(QStringLiteral("RUNID"));
-
-    TDataset& variables = Table(QStringLiteral("RunPrintVariables"));
-    EnsureOpen(variables);
-    if (!FirstRowBelongs(variables, QStringLiteral("RUNID"), runId)) {
-        QHash<QString, QString> defaults;
-        QSqlQuery query =
-            ExecSQL(Database(), QStringLiteral("SELECT VariableName, DefaultValue FROM RunPrintVariablesDictionary"));
-        while (query.next()) {
-            const QString variable = UpperAscii(query.value(0).toString().trimmed());
-            if (!defaults.contains(variable) && !query.value(1).isNull())
-                defaults.insert(variable, query.value(1).toString());
-        }
-        TPromptsOff off(*this);
-        variables.Insert();
-        for (const QString& column : variables.FieldNames()) {
-            auto it = defaults.constFind(column);
-            if (column != QLatin1String("RUNID") && it != defaults.constEnd())
-                variables.SetValue(column, *it);
-        }
-        variables.Post();
+    // Most saves are of runs that have their rows already: no dictionary to read then.
+    bool missing = false;
+    for (const char* name : {"RunPrintVariables", "RunPrintOutputDepths", "CntSysEql", "CntSysNeq"}) {
+        TDataset& detail = Table(QLatin1String(name));
+        EnsureOpen(detail);
+        missing = missing || !FirstRowBelongs(detail, QStringLiteral("RUNID"), runId);
     }
-
-    TDataset& depths = Table(QStringLiteral("RunPrintOutputDepths"));
-    EnsureOpen(depths);
-    if (!FirstRowBelongs(depths, QStringLiteral("RUNID"), runId)) {
-        for (double depth : {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 2.0}) {
-            TPromptsOff off(*this);
-            depths.Insert();
-            depths.SetValue(QStringLiteral("OUTPUTDEPTH"), depth);
-            depths.Post();
-        }
-    }
-
-    for (const QString& table : {QStringLiteral("CntSysEql"), QStringLiteral("CntSysNeq")}) {
-        TDataset& contents = Table(table);
-        EnsureOpen(contents);
-        if (FirstRowBelongs(contents, QStringLiteral("RUNID"), runId))
+    if (!missing)
+        return;
+    for (const TRunRows& set : NewRunRows()) {
+        TDataset& detail = Table(set.table);
+        if (FirstRowBelongs(detail, QStringLiteral("RUNID"), runId))
             continue;
-        for (double z : {0.0, 50.0}) {
+        for (const QVariantMap& row : set.rows) {
             TPromptsOff off(*this);
-            contents.Insert();
-            contents.SetValue(QStringLiteral("Z"), z);
-            contents.SetValue(table, 0.0);
-            contents.Post();
+            detail.Insert();
+            for (auto it = row.begin(); it != row.end(); ++it)
+                detail.SetValue(it.key(), it.value());
+            detail.Post();
         }
     }
+}
+
+void TdmVelda::CreateRunRows(const QList<qint32>& runIds)
+{
+    if (runIds.isEmpty())
+        return;
+    // Firebird takes at most 1,500 values in an IN list.
+    constexpr int kChunk = 500;
+    QStringList chunks;
+    for (int first = 0; first < runIds.size(); first += kChunk) {
+        QStringList ids;
+        for (qint32 id : runIds.mid(first, kChunk))
+            ids << QString::number(id);
+        chunks << ids.join(QLatin1Char(','));
+    }
+    const std::vector<TRunRows> sets = NewRunRows();
+    TransactionScope transaction(Database());
+    for (const TRunRows& set : sets) {
+        // The values a row gets when saved on its own: the defaults of a new record
+        // with the set's values on top.
+        std::unique_ptr<TDataset> record = NewPlainTable(set.table);
+        record->SetFilter(QStringLiteral("1=0"));
+        record->Open();
+        for (const QVariantMap& row : set.rows) {
+            record->Insert();
+            ApplyDefaults(*record);
+            for (auto it = row.begin(); it != row.end(); ++it)
+                record->SetValue(it.key(), it.value());
+            QStringList columns{QStringLiteral("RUNID")};
+            QStringList values{QStringLiteral("RUNID")};
+            const QVariantMap full = record->CurrentValues();
+            for (auto it = full.begin(); it != full.end(); ++it) {
+                if (it.key() == QLatin1String("RUNID") || it.value().isNull())
+                    continue;
+                columns << it.key();
+                values << SqlLiteral(it.value());
+            }
+            record->Cancel();
+            for (const QString& ids : std::as_const(chunks))
+                ExecSQL(Database(), QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM RUNS WHERE RUNID IN (%4)")
+                                        .arg(set.table, columns.join(QStringLiteral(", ")),
+                                             values.join(QStringLiteral(", ")), ids));
+        }
+    }
+    transaction.Commit();
+    for (const TRunRows& set : sets)
+        if (TDataset* shared = FindTable(set.table); shared && shared->Active() && !shared->IsEditing())
+            shared->Refresh();
 }
 
 void TdmVelda::CreateLocationRows(TDataset& locations)

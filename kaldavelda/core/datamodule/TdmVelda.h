@@ -11,10 +11,12 @@
 #include "database/TDataset.h"
 #include "UserInterface.h"
 
+#include <QList>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <map>
@@ -87,6 +89,25 @@ public:
     int CopyDetailRows(const QString& table, const QString& keyColumn, qint32 fromKey, qint32 toKey,
                        const TCopyProgress& progress = {});
 
+    // Inside one transaction the highest key of a table is always the last one this
+    // transaction drew (records other users add stay out of its sight), so a long
+    // batch need not look it up for every record. While counting on, new keys of
+    // `table` follow the first one drawn. Only inside a running transaction; prefer
+    // TConsecutiveKeys.
+    void BeginConsecutiveKeys(const QString& table);
+    void EndConsecutiveKeys(const QString& table);
+
+    // The rows every saved run gets along with it (print options, output depths,
+    // initial contents), per table, without their RUNID.
+    struct TRunRows {
+        QString table;
+        QList<QVariantMap> rows;
+    };
+    std::vector<TRunRows> NewRunRows();
+    // Writes those rows, with the defaults of new records, for runs saved without them
+    // (through an unbound table object): a few statements for any number of runs.
+    void CreateRunRows(const QList<qint32>& runIds);
+
     // Every deposition scheme other than "NO" has at least one deposition; otherwise
     // the error box "Depositions should consist of at least one date." and false.
     bool CheckDepositions();
@@ -143,6 +164,8 @@ private:
     };
     static constexpr int kKeyRedraws = 5;
     std::map<const TDataset*, TDrawnKey> m_drawnKeys;
+    // Per upper-case table name: the last key drawn while counting on (0: none yet).
+    mutable std::map<QString, int> m_consecutiveKeys;
     QMetaObject::Connection m_idleConnection;
 };
 
@@ -157,4 +180,21 @@ public:
 
 private:
     TdmVelda& m_dm;
+};
+
+// Keys of one table counted on for the lifetime of the object (see
+// TdmVelda::BeginConsecutiveKeys).
+class TConsecutiveKeys {
+public:
+    TConsecutiveKeys(TdmVelda& dm, const QString& table) : m_dm(dm), m_table(table)
+    {
+        m_dm.BeginConsecutiveKeys(m_table);
+    }
+    ~TConsecutiveKeys() { m_dm.EndConsecutiveKeys(m_table); }
+    TConsecutiveKeys(const TConsecutiveKeys&) = delete;
+    TConsecutiveKeys& operator=(const TConsecutiveKeys&) = delete;
+
+private:
+    TdmVelda& m_dm;
+    QString m_table;
 };
