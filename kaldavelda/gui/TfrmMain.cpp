@@ -187,6 +187,7 @@ void TfrmMain::BuildMenus()
              {"InitialConditionsForGroundwater1", "Initial conditions for groundwater..."},
              {"DetailedOutputOptions1", "Detailed output options ..."}})
         action(edit, QLatin1String(name), QLatin1String(caption), nullptr);
+    ConnectOutputWindows();
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     QAction* calculate = action(run, QStringLiteral("CalculateSelectedRuns1"), QStringLiteral("&Calculate Selected Runs"),
@@ -212,8 +213,10 @@ void TfrmMain::BuildMenus()
     action(view, QStringLiteral("ErrorFile1"), QStringLiteral("Error File"), [this] { ViewRunFile(QStringLiteral("ERR")); });
 
     QMenu* graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
-    action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."), nullptr);
-    action(graphs, QStringLiteral("GraphTemplates1"), QStringLiteral("Graph &Templates..."), nullptr);
+    action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."),
+           [this] { UserDefinedGraphsClick(); });
+    action(graphs, QStringLiteral("GraphTemplates1"), QStringLiteral("Graph &Templates..."),
+           [this] { GraphTemplatesClick(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     action(help, QStringLiteral("About1"), QStringLiteral("About ..."),
@@ -246,6 +249,7 @@ void TfrmMain::BuildPanels()
         b->setEnabled(false); // its window is not part of this program yet
         top->addWidget(b);
     }
+    ConnectGraphsButton();
     QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
     connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
     top->addWidget(reports);

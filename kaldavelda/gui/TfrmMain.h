@@ -59,6 +59,12 @@ public:
     void OpenDatabaseClick();
     void btnReportsClick();
     void RefreshResultStates();
+    // The detailed output windows of the current run, and the graph templates.
+    void DetailedOutputOptionsClick();
+    void UserDefinedGraphsClick();
+    void GraphTemplatesClick();
+    // How the graph viewer is started (detached, by default; tests record).
+    std::function<bool(const QString&, const QStringList&, const QString&)> StartGraphViewer;
     void UpdateEnabling();
     QString CaptionText() const;
 
@@ -75,6 +81,8 @@ private:
     void Beep() override;
 
     void BuildMenus();
+    void ConnectOutputWindows();
+    void ConnectGraphsButton();
     void BuildPanels();
     QWidget* BuildScenarioPage();
     QWidget* BuildSimulationPage();

@@ -224,6 +224,13 @@ QString TXYGraph::YAxisTitle() const
     return series.size() == 1 ? series[0].label : shared.isEmpty() ? QStringLiteral("y") : QLatin1Char('(') + shared + QLatin1Char(')');
 }
 
+QString TXYGraph::XAxisTitle() const
+{
+    if (!xText.isEmpty())
+        return xText;
+    return y1Text.isEmpty() ? QStringLiteral("x") : QStringLiteral("Value (units in the legend)");
+}
+
 TXYGraph ReadXYSet(const QString& path, const QString& dataFolder)
 {
     QFile file(path);

@@ -48,7 +48,9 @@ struct TXYGraph {
     // The y axis title: the y text when given; otherwise what the titles and labels
     // tell about the plotted quantity (its description and unit).
     QString YAxisTitle() const;
-    QString XAxisTitle() const { return xText.isEmpty() ? QStringLiteral("x") : xText; }
+    // The x text when given; a profile (depth on the y axis) plots values whose units
+    // the legend names.
+    QString XAxisTitle() const;
 };
 
 // Parses the command file at `path`; data files are read relative to `dataFolder`.

@@ -4,6 +4,7 @@
 #include "TerminationSignals.h"
 #include "UserInterface.h"
 #include "batch/BatchCommands.h"
+#include "batch/GraphBatchCommand.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ QString TBatchCommandLine::UsageText()
         "                             of the last project) as the main window does\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  install DB                 make DB the database the scenario manager opens\n"
+        "  export DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "                             write the run's chosen series as CSV\n"
+        "  graph DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "                             draw the run's graph as PNG (or SVG for FILE.svg)\n"
+        "  graph options: --substance CODE, --depths D,D..., --date dd-Mon-yyyy, --template CODE\n"
         "Without --yes a question stops the command instead of being answered Yes.");
 }
 
@@ -83,6 +89,15 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() != 1)
                 return Usage();
             commands.Install(args[0]);
+        } else if (command == QLatin1String("export") || command == QLatin1String("graph")) {
+            if (args.size() < 4)
+                return Usage();
+            const QString database = args.takeFirst();
+            const qint32 runId = RunIdArgument(args.takeFirst());
+            const QString target = args.takeFirst();
+            m_out(ExportRunGraph(ui, m_programDir, database, runId, target, ParseGraphBatchOptions(args),
+                                 command == QLatin1String("export") ? TGraphBatchOutput::Csv
+                                                                     : TGraphBatchOutput::Picture));
         } else {
             return Usage();
         }
