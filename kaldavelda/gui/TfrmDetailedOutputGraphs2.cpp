@@ -79,8 +79,8 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
     m_datePanel = ListPanel(this, "pnlDates", "Output dates:", m_dates, "clbDates");
     for (QWidget* panel : {m_depthPanel, m_substancePanel, m_datePanel})
         lists->addWidget(panel);
-    connect(m_substances, &QListWidget::itemChanged, this, [this] { SingleCheck(m_substances); });
-    connect(m_dates, &QListWidget::itemChanged, this, [this] { SingleCheck(m_dates); });
+    for (QListWidget* list : {m_substances, m_dates})
+        connect(list, &QListWidget::itemChanged, this, [this, list](QListWidgetItem* item) { SingleCheck(list, item); });
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* caption, void (TfrmDetailedOutputGraphs2::*click)()) {
@@ -152,16 +152,15 @@ void TfrmDetailedOutputGraphs2::FillLists()
         m_ui.ShowError(QStringLiteral("Internal error: output file not found"));
 }
 
-void TfrmDetailedOutputGraphs2::SingleCheck(QListWidget* list)
+void TfrmDetailedOutputGraphs2::SingleCheck(QListWidget* list, QListWidgetItem* changed)
 {
     // Only one substance and one date can be drawn: checking one unchecks the others.
-    QListWidgetItem* changed = list->currentItem();
+    if (changed->checkState() != Qt::Checked)
+        return;
     const QSignalBlocker block(list);
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* item = list->item(i);
-        if (item != changed && item->checkState() == Qt::Checked && changed && changed->checkState() == Qt::Checked)
-            item->setCheckState(Qt::Unchecked);
-    }
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i) != changed)
+            list->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TfrmDetailedOutputGraphs2::EvaluateState()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QWidget;
 class TGraphRun;
@@ -48,7 +49,7 @@ protected:
 private:
     void FillLists();
     void ClearGraphSelection();
-    void SingleCheck(QListWidget* list);
+    void SingleCheck(QListWidget* list, QListWidgetItem* changed);
 
     QString m_runDirectory;
     TGraphPrograms m_programs;

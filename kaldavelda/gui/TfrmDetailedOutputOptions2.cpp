@@ -185,6 +185,7 @@ void TfrmDetailedOutputOptions2::VariableDoubleClicked()
             Check(!end.isNull(), QStringLiteral("Internal error"));
             dates.Insert();
             dates.SetValue(QStringLiteral("OUTPUTDATE"), end);
+            TPromptsOff quiet(m_dm);
             dates.Post();
             m_ui.ShowInformation(QStringLiteral("No output dates for Vertical Profiles added yet, added the last day of "
                                                 "simulation of this run."));
@@ -217,6 +218,7 @@ void TfrmDetailedOutputOptions2::done(int result)
         variables.Edit();
         for (auto it = values.begin(); it != values.end(); ++it)
             variables.SetValue(it.key(), it.value());
+        TPromptsOff quiet(m_dm);
         variables.Post();
         for (const char* table : {"RunPrintOutputDepths", "RunPrintVertProfDates"})
             Table(table).CheckBrowseMode();

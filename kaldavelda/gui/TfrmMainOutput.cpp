@@ -11,7 +11,6 @@
 #include "output/TGraphPrograms.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QPushButton>
 
 void TfrmMain::ConnectOutputWindows()
@@ -47,7 +46,8 @@ void TfrmMain::UserDefinedGraphsClick()
     m_dm.PostPendingRun();
     if (Runs().IsEmpty())
         return;
-    TGraphPrograms programs(m_connection.Registry().GraphToolDir(), QCoreApplication::applicationDirPath());
+    // The exporter lives next to the program, like the engine.
+    TGraphPrograms programs(m_connection.Registry().GraphToolDir(), m_engineFolder);
     if (StartGraphViewer)
         programs.StartDetached = StartGraphViewer;
     {
