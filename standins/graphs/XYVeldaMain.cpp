@@ -1,13 +1,17 @@
-// The graph viewer: XYVelda -c COMMANDFILE [--dump] [--png FILE] [--svg FILE]
+// The graph viewer: XYVelda -c COMMANDFILE [--dump] [--png FILE] [--svg FILE] [--snapshot FILE]
 // Data files named in the command file are read from the working directory. The
 // whole file is read at start: the scenario manager rewrites it on its next graph.
 // With --dump, --png or --svg nothing is shown and no display is needed.
+// --snapshot shows the window, photographs the screen once it is up, and ends: how
+// the window looks on a real display.
 #include "XYSet.h"
 #include "XYVeldaWindow.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -22,6 +26,7 @@ int main(int argc, char* argv[])
     const QString commandFile = option("-c");
     const QString png = option("--png");
     const QString svg = option("--svg");
+    const QString snapshot = option("--snapshot");
     const bool dump = args.contains(QStringLiteral("--dump"));
     const bool headless = dump || !png.isEmpty() || !svg.isEmpty();
     if (headless)
@@ -40,6 +45,11 @@ int main(int argc, char* argv[])
             std::printf("%s\n", DumpText(graph).toUtf8().constData());
         if (!headless) {
             window.show();
+            if (!snapshot.isEmpty())
+                QTimer::singleShot(1500, &app, [&] {
+                    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(snapshot, "PNG");
+                    app.exit(saved ? 0 : 1);
+                });
             return app.exec();
         }
         window.resize(1200, 750);
