@@ -229,6 +229,8 @@ void TfrmDetailedOutputGraphs2::btnClearAllClick()
 
 QString TfrmDetailedOutputGraphs2::CreateXYSetFile(const std::optional<TGraphTemplate>& graphTemplate)
 {
+    // Opening may have failed to read the run (its error was shown then).
+    Check(m_run != nullptr, QStringLiteral("Internal error"));
     TBusyCursor busy(m_ui);
     QList<bool> depthChecked;
     for (int i = 0; i < m_depths->count(); ++i)

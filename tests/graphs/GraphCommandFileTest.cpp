@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "database/ScenarioDatabase.h"
+#include "output/TGraphPrograms.h"
 #include "output/TGraphRun.h"
 #include "output/TXYSetFile.h"
 
@@ -171,6 +172,26 @@ TEST_F(GraphCommandFileTest, KvbatchDrawsAPngAndExportsCsvWithoutADisplay)
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains("Unknown output variable(s): NoSuchVariable")) << unknown.err;
     SetUp();
+}
+
+} // namespace
+
+namespace {
+
+// A graph program that is not there is reported, not silently skipped; the export
+// has left its command line in run.sh all the same.
+TEST(GraphProgramsTest, AMissingProgramIsReported)
+{
+    TScratch scratch;
+    const TGraphPrograms programs(scratch.Path("nowhere"), scratch.Path("nowhere"));
+    EXPECT_EQ(MessageOf<EKaldaError>([&] { programs.ShowGraph(scratch.Path("UserDefinedGraph.set"), scratch.Path()); }),
+              "Could not start " + scratch.Path("nowhere/XYVelda"));
+    TTestUserInterface ui;
+    TProcessRunner runner(ui);
+    EXPECT_EQ(MessageOf<EKaldaError>([&] { programs.Export("UserDefinedGraph.set", "/tmp/out file.txt", scratch.Path(), runner); }),
+              "Could not start " + scratch.Path("nowhere/sdwin32"));
+    EXPECT_EQ(Bytes(scratch.Path("run.sh")),
+              "'" + scratch.Path("nowhere/sdwin32").toUtf8() + "' UserDefinedGraph.set -o '/tmp/out file.txt' -xy\n");
 }
 
 } // namespace

@@ -391,3 +391,26 @@ TEST_F(GraphWindowTest, TemplatesAreEditedAndTheMainWindowOpensEveryWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ADuplicateProfileDateIsDropped)
+{
+    GoToRun(1); // profiles on 01-Jul-1995 and 01-Jul-2000
+    TfrmDetailedOutputOptions2 options(*m_session.dm, m_ui, [](const std::exception& e) { ADD_FAILURE() << e.what(); });
+    options.show();
+    ClickRow(Child<QTableView>(&options, "grdCategories"), 0, "Velda Vertical Profiles");
+    Click(Child<QPushButton>(&options, "navDates_insert"));
+    auto* date = Child<QLineEdit>(&options, "edtOutputDate");
+    QTest::keyClicks(date, "01/07/1995");
+    m_ui.ExpectAny(TAnswer::Yes); // save the changed information
+    Click(Child<QPushButton>(&options, "navDates_post"));
+    EXPECT_EQ(m_ui.Transcript().last(),
+              "Error: Error saving the information, probably a duplicate output date has been entered.");
+    QSqlQuery count = Query("SELECT COUNT(*) FROM RUNPRINTVERTPROFDATES WHERE RUNID = 1");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 2);
+    EXPECT_EQ(Child<QTableView>(&options, "grdDates")->model()->rowCount(), 2);
+}
+
+} // namespace
