@@ -175,7 +175,7 @@ void TfrmDetailedOutputGraphs2::EvaluateState()
     m_depths->setEnabled(modes.depthsUsed);
     m_substances->setEnabled(modes.substanceUsed);
     m_dates->setEnabled(modes.verticalProfileMode);
-    Status(QStringLiteral("Number of selected variables: ") + QString::number(count));
+    Status(Format("Number of selected variables: %d", {count}));
 }
 
 void TfrmDetailedOutputGraphs2::VariableChanged()

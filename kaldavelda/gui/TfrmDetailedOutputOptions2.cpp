@@ -204,8 +204,8 @@ void TfrmDetailedOutputOptions2::SetForPrint(int bulk)
 void TfrmDetailedOutputOptions2::CountSelected()
 {
     Status(QStringLiteral("Counting number of selected variables for graph..."));
-    Status(QStringLiteral("Number of selected variables: ") +
-           QString::number(PrintSelection::CountSelected(m_dm.Database(), PrintSelection::kSelectedForPrint)));
+    Status(Format("Number of selected variables: %d",
+                  {PrintSelection::CountSelected(m_dm.Database(), PrintSelection::kSelectedForPrint)}));
 }
 
 void TfrmDetailedOutputOptions2::done(int result)

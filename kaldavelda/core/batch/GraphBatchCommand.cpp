@@ -3,7 +3,6 @@
 #include "Errors.h"
 #include "ProcessRunner.h"
 #include "connection/BatchConnection.h"
-#include "database/ScenarioDatabase.h"
 #include "output/TGraphPrograms.h"
 #include "output/TGraphRun.h"
 #include "output/TXYSetFile.h"
@@ -77,17 +76,8 @@ QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QStr
     const QString runDirectory = BatchRunDirectory(database, programDir);
     TGraphRequest request;
     {
-        QSqlDatabase db = ConnectBatch(database, ui, programDir);
-        const QString connection = db.connectionName();
-        struct TClose {
-            QSqlDatabase& db;
-            QString name;
-            ~TClose()
-            {
-                db = QSqlDatabase();
-                CloseScenarioDatabase(name);
-            }
-        } close{db, connection};
+        const TConnectionGuard connection(ConnectBatch(database, ui, programDir));
+        const QSqlDatabase& db = connection.Db();
         const TGraphRun run(db, runId, runDirectory);
         if (run.OutputFilePath().isEmpty())
             throw EKaldaError(QStringLiteral("Internal error: output file not found"));

@@ -147,8 +147,8 @@ QStringList XYSetLines(const TGraphRequest& r)
     else
         FormTimeSeries(r, substance, formed);
 
-    const QString title = Format("title_1 Run %s: \"%s\", substance code of parent: %s, substance code for graph: %s",
-                                 {QString::number(r.runId), OneLine(r.runName), OneLine(r.parentCode), substance});
+    const QString title = Format("title_1 Run %d: \"%s\", substance code of parent: %s, substance code for graph: %s",
+                                 {r.runId, OneLine(r.runName), OneLine(r.parentCode), substance});
     Check(!formed.dataLines.isEmpty(), kInternalError); // an empty legend
     lines << formed.dataLines << title;
     for (const QString* optional : {&formed.title2, &formed.xText, &formed.depthAxis, &formed.yText})
