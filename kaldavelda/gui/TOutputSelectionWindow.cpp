@@ -5,7 +5,9 @@
 #include "datamodule/TdmVelda.h"
 #include "output/TPrintSelection.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -63,25 +65,28 @@ void TOutputSelectionWindow::LoadSelection(bool graphsWindow, const QStringList&
     Status(QStringLiteral("Activating variable dictionary..."));
     Dictionary().Refresh();
 
-    if (!m_categoriesModel) {
-        m_categoriesModel = new DatasetModel(Table("RunPrintCategories"), {{QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), true}}, this);
-        m_categoriesModel->SetErrorHandler(m_errorHandler);
-        m_categoriesModel->AttachView(m_categoriesGrid);
-        connect(&Table("RunPrintCategories"), &TDataset::afterScroll, this, [this] { Guard([this] { CategoryChanged(); }); });
-        QList<DatasetModel::TColumn> columns{
-            {m_selectedColumn, m_selectedTitle, true},
-            cumulative ? DatasetModel::TColumn{QStringLiteral("DESCRIPTIONCUMULATIVE"), QStringLiteral("Description Cumulative"), true}
-                       : DatasetModel::TColumn{QStringLiteral("DESCRIPTIONNORMAL"), QStringLiteral("Description Normal"), true},
-            {QStringLiteral("HASDEPTH"), QStringLiteral("HasDepth"), true},
-            {QStringLiteral("ISCOMPOUND"), compoundTitle, true}};
-        if (withProfileColumn)
-            columns << DatasetModel::TColumn{QStringLiteral("ISVERTPROFVARIABLE"), QStringLiteral("IsVertProfilevar"), true};
-        m_variablesModel = new DatasetModel(Dictionary(), columns, this);
-        m_variablesModel->SetErrorHandler(m_errorHandler);
-        m_variablesModel->AttachView(m_variablesGrid);
-        m_variablesGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-        connect(&Dictionary(), &TDataset::afterScroll, this, [this] { Guard([this] { VariableChanged(); }); });
-    }
+    if (m_categoriesModel)
+        return;
+    TDataset& categories = Table("RunPrintCategories");
+    m_categoriesModel = new DatasetModel(categories, {{QStringLiteral("DESCRIPTION"), QStringLiteral("Description"), true}}, this);
+    m_categoriesModel->SetErrorHandler(m_errorHandler);
+    m_categoriesModel->AttachView(m_categoriesGrid);
+    connect(&categories, &TDataset::afterScroll, this, [this] { Guard([this] { CategoryChanged(); }); });
+
+    const DatasetModel::TColumn description =
+        cumulative ? DatasetModel::TColumn{QStringLiteral("DESCRIPTIONCUMULATIVE"), QStringLiteral("Description Cumulative"), true}
+                   : DatasetModel::TColumn{QStringLiteral("DESCRIPTIONNORMAL"), QStringLiteral("Description Normal"), true};
+    QList<DatasetModel::TColumn> columns{{m_selectedColumn, m_selectedTitle, true},
+                                         description,
+                                         {QStringLiteral("HASDEPTH"), QStringLiteral("HasDepth"), true},
+                                         {QStringLiteral("ISCOMPOUND"), compoundTitle, true}};
+    if (withProfileColumn)
+        columns << DatasetModel::TColumn{QStringLiteral("ISVERTPROFVARIABLE"), QStringLiteral("IsVertProfilevar"), true};
+    m_variablesModel = new DatasetModel(Dictionary(), columns, this);
+    m_variablesModel->SetErrorHandler(m_errorHandler);
+    m_variablesModel->AttachView(m_variablesGrid);
+    m_variablesGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(&Dictionary(), &TDataset::afterScroll, this, [this] { Guard([this] { VariableChanged(); }); });
 }
 
 void TOutputSelectionWindow::SetCurrentSelected(const char* column, bool selected)
@@ -91,4 +96,32 @@ void TOutputSelectionWindow::SetCurrentSelected(const char* column, bool selecte
     dictionary.SetValue(QLatin1String(column),
                         selected ? QStringLiteral("Yes") : QLatin1String(PrintSelection::kNotSelected));
     dictionary.Post();
+}
+
+QWidget* NavigatorBar(QWidget* parent, const char* name, const std::vector<std::pair<const char*, const char*>>& buttons,
+                      std::function<void(const QString& action)> act, TErrorHandler errorHandler)
+{
+    auto* navigator = NamedControl(new QWidget(parent), name);
+    auto* layout = new QHBoxLayout(navigator);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [action, caption] : buttons) {
+        auto* button = new QPushButton(QLatin1String(caption), navigator);
+        button->setObjectName(QLatin1String(name) + QLatin1Char('_') + QLatin1String(action));
+        const QString text = QLatin1String(action);
+        QObject::connect(button, &QPushButton::clicked, navigator,
+                         [act, text, errorHandler] { GuardedCall([&] { act(text); }, errorHandler); });
+        layout->addWidget(button);
+    }
+    return navigator;
+}
+
+void NavigatorAction(TDataset& table, const QString& action)
+{
+    const std::pair<const char*, void (TDataset::*)()> actions[] = {
+        {"first", &TDataset::First}, {"last", &TDataset::Last},  {"insert", &TDataset::Insert},
+        {"delete", &TDataset::Delete}, {"post", &TDataset::Post}, {"cancel", &TDataset::Cancel}};
+    for (const auto& [name, work] : actions)
+        if (action == QLatin1String(name))
+            return (table.*work)();
+    throw EAssertion(QStringLiteral("Internal error"));
 }

@@ -8,6 +8,9 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 class DatasetModel;
 class QStatusBar;
 class QTableView;
@@ -63,3 +66,10 @@ W* NamedControl(W* widget, const char* name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// A row of navigator buttons (action, caption), named "<name>_<action>", that hand
+// their action to `act` inside the guard.
+QWidget* NavigatorBar(QWidget* parent, const char* name, const std::vector<std::pair<const char*, const char*>>& buttons,
+                      std::function<void(const QString& action)> act, TErrorHandler errorHandler);
+// Carries out "first", "last", "insert", "delete", "post" or "cancel" on the table.
+void NavigatorAction(TDataset& table, const QString& action);

@@ -99,31 +99,9 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
 
 QWidget* TfrmDetailedOutputOptions2::Navigator(const char* name, const char* table)
 {
-    auto* navigator = NamedControl(new QWidget(this), name);
-    auto* layout = new QHBoxLayout(navigator);
-    layout->setContentsMargins(0, 0, 0, 0);
     TDataset& dataset = Table(table);
-    const QString prefix = QLatin1String(name) + QLatin1Char('_');
-    for (const auto& [button, caption] : {std::pair{"insert", "+"}, std::pair{"delete", "-"},
-                                          std::pair{"post", "Post"}, std::pair{"cancel", "Cancel"}}) {
-        auto* b = new QPushButton(QLatin1String(caption), navigator);
-        b->setObjectName(prefix + QLatin1String(button));
-        const QString action = QLatin1String(button);
-        connect(b, &QPushButton::clicked, this, [this, &dataset, action] {
-            Guard([&] {
-                if (action == QLatin1String("insert"))
-                    dataset.Insert();
-                else if (action == QLatin1String("delete"))
-                    dataset.Delete();
-                else if (action == QLatin1String("post"))
-                    dataset.Post();
-                else
-                    dataset.Cancel();
-            });
-        });
-        layout->addWidget(b);
-    }
-    return navigator;
+    return NavigatorBar(this, name, {{"insert", "+"}, {"delete", "-"}, {"post", "Post"}, {"cancel", "Cancel"}},
+                        [&dataset](const QString& action) { NavigatorAction(dataset, action); }, m_errorHandler);
 }
 
 void TfrmDetailedOutputOptions2::FormActivate()

@@ -93,18 +93,10 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto* navigator = NamedControl(new QWidget(this), "navTemplates");
-    auto* nav = new QHBoxLayout(navigator);
-    nav->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [action, caption] : {std::pair{"first", "|<"}, std::pair{"last", ">|"}, std::pair{"insert", "+"},
-                                          std::pair{"delete", "-"}, std::pair{"post", "Post"},
-                                          std::pair{"cancel", "Cancel"}}) {
-        auto* b = new QPushButton(QLatin1String(caption), navigator);
-        b->setObjectName(QStringLiteral("navTemplates_") + QLatin1String(action));
-        const QString name = QLatin1String(action);
-        connect(b, &QPushButton::clicked, this, [this, name] { GuardedCall([&] { NavigatorClick(name); }, m_errorHandler); });
-        nav->addWidget(b);
-    }
+    QWidget* navigator = NavigatorBar(this, "navTemplates",
+                                      {{"first", "|<"}, {"last", ">|"}, {"insert", "+"}, {"delete", "-"},
+                                       {"post", "Post"}, {"cancel", "Cancel"}},
+                                      [this](const QString& action) { NavigatorClick(action); }, m_errorHandler);
     auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -129,21 +121,11 @@ void TfrmGraphTemplates::showEvent(QShowEvent* event)
 
 void TfrmGraphTemplates::NavigatorClick(const QString& action)
 {
-    TDataset& templates = Templates();
-    if (action == QLatin1String("first"))
-        templates.First();
-    else if (action == QLatin1String("last"))
-        templates.Last();
-    else if (action == QLatin1String("insert"))
-        templates.Insert();
-    else if (action == QLatin1String("delete"))
-        templates.Delete();
-    else if (action == QLatin1String("post")) {
-        // The post button saves without the usual question.
-        TPromptsOff quiet(m_dm);
-        templates.Post();
-    } else
-        templates.Cancel();
+    if (action != QLatin1String("post"))
+        return NavigatorAction(Templates(), action);
+    // The post button saves without the usual question.
+    TPromptsOff quiet(m_dm);
+    Templates().Post();
 }
 
 void TfrmGraphTemplates::done(int result)
