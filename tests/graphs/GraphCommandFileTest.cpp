@@ -9,6 +9,8 @@
 #include "output/TXYSetFile.h"
 
 #include <QImage>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 
 namespace {
 
@@ -140,6 +142,31 @@ TEST_F(GraphCommandFileTest, RulesOfTheCommandFile)
         EXPECT_FALSE(line.startsWith("lines")) << line;
     EXPECT_EQ(MessageOf<EAssertion>([] { ProfileColumn("FlmGas"); }),
               "TfrmDetailedOutputGraphs2.CreateXYSetFile : internal error");
+}
+
+TEST_F(GraphCommandFileTest, TheViewerShowsTheGraphOnAnXDisplay)
+{
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const TGraphRun run(m_db, 1, s_runDir);
+    const QString path = Write(run.Request({"GrwLev", "FlvLiqLbo"}, {}, {}, {}, std::nullopt));
+    const QString shot = s_scratch->Path("screen.png");
+    QProcess viewer;
+    viewer.setWorkingDirectory(s_runDir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM"); // the tests' offscreen platform would hide it from the display
+    viewer.setProcessEnvironment(environment);
+    viewer.start(xvfb, {"-a", "-s", "-screen 0 1280x800x24", BinDir() + "/XYVelda", "-c", path, "--snapshot", shot});
+    ASSERT_TRUE(viewer.waitForFinished(60000));
+    ASSERT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    const QImage screen(shot);
+    ASSERT_EQ(screen.size(), QSize(1280, 800));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 700; y += 3)
+        for (int x = 0; x < 1000; x += 3)
+            colours.insert(screen.pixel(x, y));
+    EXPECT_GT(colours.size(), 20); // a window with a chart, not an empty screen
 }
 
 TEST_F(GraphCommandFileTest, KvbatchDrawsAPngAndExportsCsvWithoutADisplay)
