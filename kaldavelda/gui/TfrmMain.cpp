@@ -449,6 +449,7 @@ QWidget* TfrmMain::BuildOutputPage()
         }
     });
     form->addRow(QString(), summary);
+    form->addRow(QString(), DetailedOutputOptionsButton(page));
     return page;
 }
 

@@ -83,6 +83,7 @@ private:
     void BuildMenus();
     void ConnectOutputWindows();
     void ConnectGraphsButton();
+    QWidget* DetailedOutputOptionsButton(QWidget* page);
     void BuildPanels();
     QWidget* BuildScenarioPage();
     QWidget* BuildSimulationPage();

@@ -29,6 +29,14 @@ void TfrmMain::ConnectGraphsButton()
     }
 }
 
+QWidget* TfrmMain::DetailedOutputOptionsButton(QWidget* page)
+{
+    auto* button = new QPushButton(QStringLiteral("Detailed output options ..."), page);
+    button->setObjectName(QStringLiteral("btnDetailedOutputOptions"));
+    connect(button, &QPushButton::clicked, this, [this] { Guard([this] { DetailedOutputOptionsClick(); }); });
+    return button;
+}
+
 void TfrmMain::DetailedOutputOptionsClick()
 {
     m_dm.PostPendingRun();

@@ -385,8 +385,12 @@ TEST_F(GraphWindowTest, TemplatesAreEditedAndTheMainWindowOpensEveryWindow)
     closer.start();
     Click(Child<QPushButton>(m_session.window.get(), "btnGraphs"));
     m_session.window->findChild<QAction*>("DetailedOutputOptions1")->trigger();
+    auto* optionsButton = Child<QPushButton>(m_session.window.get(), "btnDetailedOutputOptions");
+    EXPECT_EQ(optionsButton->text(), "Detailed output options ...");
+    optionsButton->click(); // on a page not in sight
     m_session.window->findChild<QAction*>("GraphTemplates1")->trigger();
-    EXPECT_EQ(opened, (QStringList{"frmDetailedOutputGraphs2", "frmDetailedOutputOptions2", "frmGraphTemplates"}));
+    EXPECT_EQ(opened, (QStringList{"frmDetailedOutputGraphs2", "frmDetailedOutputOptions2", "frmDetailedOutputOptions2",
+                                   "frmGraphTemplates"}));
     EXPECT_EQ(m_ui.Transcript(), QStringList{"Error: Internal error: output file not found"}); // nothing calculated
 }
 
