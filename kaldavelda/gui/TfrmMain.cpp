@@ -188,6 +188,7 @@ void TfrmMain::BuildMenus()
              {"InitialConditionsForGroundwater1", "Initial conditions for groundwater..."},
              {"DetailedOutputOptions1", "Detailed output options ..."}})
         action(edit, QLatin1String(name), QLatin1String(caption), nullptr);
+    ConnectOutputWindows();
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     QAction* calculate = action(run, QStringLiteral("CalculateSelectedRuns1"), QStringLiteral("&Calculate Selected Runs"),
@@ -215,8 +216,10 @@ void TfrmMain::BuildMenus()
     action(view, QStringLiteral("ErrorFile1"), QStringLiteral("Error File"), [this] { ViewRunFile(QStringLiteral("ERR")); });
 
     QMenu* graphs = menuBar()->addMenu(QStringLiteral("&Graphs"));
-    action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."), nullptr);
-    action(graphs, QStringLiteral("GraphTemplates1"), QStringLiteral("Graph &Templates..."), nullptr);
+    action(graphs, QStringLiteral("UserDefinedGraphs1"), QStringLiteral("&User Defined Graphs..."),
+           [this] { UserDefinedGraphsClick(); });
+    action(graphs, QStringLiteral("GraphTemplates1"), QStringLiteral("Graph &Templates..."),
+           [this] { GraphTemplatesClick(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     action(help, QStringLiteral("About1"), QStringLiteral("About ..."),
@@ -253,6 +256,7 @@ void TfrmMain::BuildPanels()
     QPushButton* copy = Button(QStringLiteral("btnCopy"), QStringLiteral("Copy"), m_topPanel);
     connect(copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
     top->insertWidget(4, copy);
+    ConnectGraphsButton();
     QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
     connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
     top->addWidget(reports);
@@ -443,6 +447,7 @@ QWidget* TfrmMain::BuildOutputPage()
         }
     });
     form->addRow(QString(), summary);
+    form->addRow(QString(), DetailedOutputOptionsButton(page));
     return page;
 }
 

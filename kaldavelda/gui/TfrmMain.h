@@ -66,6 +66,12 @@ public:
     void MoveSelectedRun1Click();
     void btnRunsWizardClick();
     void RefreshResultStates();
+    // The detailed output windows of the current run, and the graph templates.
+    void DetailedOutputOptionsClick();
+    void UserDefinedGraphsClick();
+    void GraphTemplatesClick();
+    // How the graph viewer is started (detached, by default; tests record).
+    std::function<bool(const QString&, const QStringList&, const QString&)> StartGraphViewer;
     void UpdateEnabling();
     QString CaptionText() const;
 
@@ -82,6 +88,9 @@ private:
     void Beep() override;
 
     void BuildMenus();
+    void ConnectOutputWindows();
+    void ConnectGraphsButton();
+    QWidget* DetailedOutputOptionsButton(QWidget* page);
     void BuildPanels();
     QWidget* BuildScenarioPage();
     QWidget* BuildSimulationPage();

@@ -19,23 +19,6 @@
 
 namespace {
 
-// Closes the batch connection however the command ends, so the embedded engine
-// lets go of the file before the process exits.
-class TConnectionGuard {
-public:
-    explicit TConnectionGuard(QSqlDatabase db) : m_name(db.connectionName()), m_db(std::move(db)) {}
-    ~TConnectionGuard()
-    {
-        m_db = QSqlDatabase();
-        CloseScenarioDatabase(m_name);
-    }
-    const QSqlDatabase& Db() const { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
-
 // The command line's side of a calculation: default answers, one line per run.
 class TBatchCalculationHost : public ICalculationHost {
 public:

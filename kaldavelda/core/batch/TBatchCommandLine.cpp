@@ -4,6 +4,7 @@
 #include "TerminationSignals.h"
 #include "UserInterface.h"
 #include "batch/BatchCommands.h"
+#include "batch/GraphBatchCommand.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ QString TBatchCommandLine::UsageText()
         "  archive-run DB RUNID DIR   copy the files of a run into DIR/<database>_Run<RUNID>\n"
         "  delete-run DB RUNID        delete a run and its files (a question: needs --yes)\n"
         "  delete-project DB PROJECTID  delete a project, its runs and their files (needs --yes)\n"
+        "  export DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "                             write the run's chosen series as CSV\n"
+        "  graph DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "                             draw the run's graph as PNG (or SVG for FILE.svg)\n"
+        "  graph options: --substance CODE, --depths D,D..., --date dd-Mon-yyyy, --template CODE\n"
         "Without --yes a question stops the command instead of being answered Yes.");
 }
 
@@ -119,6 +125,15 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() != 2)
                 return Usage();
             commands.DeleteProject(args[0], ProjectIdArgument(args[1]));
+        } else if (command == QLatin1String("export") || command == QLatin1String("graph")) {
+            if (args.size() < 4)
+                return Usage();
+            const QString database = args.takeFirst();
+            const qint32 runId = RunIdArgument(args.takeFirst());
+            const QString target = args.takeFirst();
+            m_out(ExportRunGraph(ui, m_programDir, database, runId, target, ParseGraphBatchOptions(args),
+                                 command == QLatin1String("export") ? TGraphBatchOutput::Csv
+                                                                     : TGraphBatchOutput::Picture));
         } else {
             return Usage();
         }

@@ -87,3 +87,11 @@ QString BatchRunDirectory(const QString& databaseArgument, const QString& progra
         TVeldaIniFile::SettingsFileOf(programDir, kBatchProgramName), target.server, target.path);
     return RunDirectoryOf(settings, QString());
 }
+
+TConnectionGuard::TConnectionGuard(QSqlDatabase db) : m_name(db.connectionName()), m_db(std::move(db)) {}
+
+TConnectionGuard::~TConnectionGuard()
+{
+    m_db = QSqlDatabase();
+    CloseScenarioDatabase(m_name);
+}

@@ -13,6 +13,21 @@
 // after its reasons were shown.
 QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir);
 
+// Closes the batch connection however the command ends, so the embedded engine
+// lets go of the file before the process exits.
+class TConnectionGuard {
+public:
+    explicit TConnectionGuard(QSqlDatabase db);
+    ~TConnectionGuard();
+    TConnectionGuard(const TConnectionGuard&) = delete;
+    TConnectionGuard& operator=(const TConnectionGuard&) = delete;
+    const QSqlDatabase& Db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
 // The run directory of the database named on the command line, created when missing.
 // Raises EKaldaError (bad settings file) or EInOutError (folder cannot be made).
 QString BatchRunDirectory(const QString& databaseArgument, const QString& programDir);
