@@ -1,1 +1,43 @@
-int main(){return 0;}
+// Upgrades the database named on the command line without the fixed pauses and
+// writes the upgrade log to standard output, flushed line by line, so that a test
+// can follow it and kill this process at a known point. Exit code 0 when the
+// database reached the current version.
+#include "Sleeper.h"
+#include "UserInterface.h"
+#include "database/ScenarioDatabase.h"
+#include "upgrade/TfrmDBUpdate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: upgrade_child DATABASE UPDATES_DIR\n");
+        return 2;
+    }
+    try {
+        TConsoleUserInterface ui(true, [](const QString&) {});
+        TNoSleeper sleeper;
+        QSqlDatabase db = OpenScenarioDatabase(args[1], {}, {}, QStringLiteral("Upgrade"));
+        db.close();
+        TfrmDBUpdate update(QStringLiteral("Upgrade"), args[2], ui, sleeper);
+        QElapsedTimer clock;
+        clock.start();
+        update.SetLog([&clock](const QString& line) {
+            std::printf("%lld %s\n", static_cast<long long>(clock.elapsed()), line.toUtf8().constData());
+            std::fflush(stdout);
+        });
+        const bool upgraded = update.UpgradeDatabase();
+        db = QSqlDatabase();
+        CloseScenarioDatabase(QStringLiteral("Upgrade"));
+        return upgraded ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

@@ -192,6 +192,20 @@ int TfrmDBUpdate::RunStep(const TUpgradeStep& step)
 
 bool TfrmDBUpdate::UpgradeDatabase()
 {
+    // The embedded engine shuts a database down when its last attachment goes and
+    // starts it up again on the next one; a second, idle attachment held for the
+    // whole upgrade keeps every reconnect of the working connection cheap. It never
+    // starts a transaction, so it holds no lock and no table in use.
+    const QString keeperName = m_connection + QStringLiteral("_keeper");
+    struct TKeeper {
+        QString name;
+        ~TKeeper()
+        {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    } keeper{keeperName};
+    QSqlDatabase::cloneDatabase(m_connection, keeperName).open();
     Reopen(false);
     int current = ReadSchemaVersion(Database(), m_ui);
     Log(Format(QStringLiteral("Upgrading from version %d"), {current}));
