@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
@@ -16,8 +17,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: upgrade_child DATABASE UPDATES_DIR\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: upgrade_child DATABASE UPDATES_DIR [PAUSE_MS]\n");
         return 2;
     }
     try {
@@ -28,9 +29,14 @@ int main(int argc, char** argv)
         TfrmDBUpdate update(QStringLiteral("Upgrade"), args[2], ui, sleeper);
         QElapsedTimer clock;
         clock.start();
-        update.SetLog([&clock](const QString& line) {
+        // A pause after each line gives a watching test the time to kill this process
+        // before the next statement starts.
+        const unsigned long pause = args.size() == 4 ? args[3].toULong() : 0;
+        update.SetLog([&clock, pause](const QString& line) {
             std::printf("%lld %s\n", static_cast<long long>(clock.elapsed()), line.toUtf8().constData());
             std::fflush(stdout);
+            if (pause)
+                QThread::msleep(pause);
         });
         const bool upgraded = update.UpgradeDatabase();
         db = QSqlDatabase();

@@ -38,7 +38,10 @@ namespace {
 QStringList Rows(const QSqlDatabase& db, const QString& sql)
 {
     QStringList lines;
-    QSqlQuery query = ExecSQL(db, sql);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        ThrowQueryError(query, sql);
     while (query.next()) {
         QStringList fields;
         for (int i = 0; i < query.record().count(); ++i)
@@ -136,4 +139,21 @@ QString Difference(const QStringList& expected, const QStringList& actual)
     if (lines.isEmpty() && expected != actual)
         lines << QStringLiteral("(same lines, different order or count)");
     return lines.join(QLatin1Char('\n'));
+}
+
+QStringList ChangedByDesign()
+{
+    return {"DBINFO.DBDATE", "DBINFO.ACCESSED", "RUNS.RESULTSREPORT", "RUNS.RESULTSDETAILED", "RUNS.RESULTSSUMMARY"};
+}
+
+QStringList NewSinceOldest()
+{
+    QStringList skip = ChangedByDesign();
+    for (const char* column : {"IRGEARLIESTDATEINYEAR", "IRGEARLIESTYEAROFFSET", "IRGLATESTDATEINYEAR",
+                               "IRGLATESTYEAROFFSET", "IRGTHRESHOLD"})
+        skip << QStringLiteral("CULTIVATIONSEQUENCEXCROPSA.") + column;
+    for (const char* column : {"CONGAS_VPRF", "CONLIQ_VPRF", "CONSYS_VPRF", "CONSYSEQL_VPRF", "CONSYSNEQ_VPRF",
+                               "PREHEA_VPRF", "TEM_VPRF", "THETA_VPRF"})
+        skip << QStringLiteral("RUNPRINTVARIABLES.") + column;
+    return skip << QStringLiteral("RUNPRINTVERTPROFDATES.*");
 }

@@ -43,3 +43,11 @@ QStringList SuccessTranscript(int from, int to);
 // The lines only one side has, marked "-" (expected) and "+" (actual), for failure
 // messages that show what differs instead of two long lists.
 QString Difference(const QStringList& expected, const QStringList& actual);
+
+// Columns an upgrade changes on purpose: the result columns every upgrade resets
+// (77 -> 78), the time stamp, and the first-access flag an upgraded database has
+// answered already.
+QStringList ChangedByDesign();
+// Those, and what the oldest database did not hold yet and so comes back with its
+// defaults: the calendar crops' irrigation settings, the vertical-profile outputs.
+QStringList NewSinceOldest();

@@ -15,25 +15,6 @@
 
 namespace {
 
-// Result columns every upgrade resets (77 -> 78), the time stamp and the
-// first-access flag, which an upgraded database has answered already.
-const QStringList kChangedByDesign = {"DBINFO.DBDATE", "DBINFO.ACCESSED", "RUNS.RESULTSREPORT",
-                                      "RUNS.RESULTSDETAILED", "RUNS.RESULTSSUMMARY"};
-
-// What the oldest database did not hold yet comes back with its defaults: the
-// calendar crops' irrigation settings, the vertical-profile print choices.
-QStringList NewSinceOldest()
-{
-    QStringList skip = kChangedByDesign;
-    for (const char* column : {"IRGEARLIESTDATEINYEAR", "IRGEARLIESTYEAROFFSET", "IRGLATESTDATEINYEAR",
-                               "IRGLATESTYEAROFFSET", "IRGTHRESHOLD"})
-        skip << QStringLiteral("CULTIVATIONSEQUENCEXCROPSA.") + column;
-    for (const char* column : {"CONGAS_VPRF", "CONLIQ_VPRF", "CONSYS_VPRF", "CONSYSEQL_VPRF", "CONSYSNEQ_VPRF",
-                               "PREHEA_VPRF", "TEM_VPRF", "THETA_VPRF"})
-        skip << QStringLiteral("RUNPRINTVARIABLES.") + column;
-    return skip << QStringLiteral("RUNPRINTVERTPROFDATES.*");
-}
-
 int ReconnectsOfSteps(int from)
 {
     int count = 0;
@@ -118,8 +99,8 @@ TEST_F(UpgradeTest, EveryStepRunsAgainOnItsOwnResult)
     EXPECT_EQ(ui.Transcript(), SuccessTranscript(5, 89)) << Difference(SuccessTranscript(5, 89), ui.Transcript());
     TTestConnection fresh(current, "Fresh");
     EXPECT_EQ(SchemaLines(db.Db()), SchemaLines(fresh.Db())) << Difference(SchemaLines(fresh.Db()), SchemaLines(db.Db()));
-    EXPECT_EQ(DataLines(db.Db(), kChangedByDesign), DataLines(fresh.Db(), kChangedByDesign))
-        << Difference(DataLines(fresh.Db(), kChangedByDesign), DataLines(db.Db(), kChangedByDesign));
+    EXPECT_EQ(DataLines(db.Db(), ChangedByDesign()), DataLines(fresh.Db(), ChangedByDesign()))
+        << Difference(DataLines(fresh.Db(), ChangedByDesign()), DataLines(db.Db(), ChangedByDesign()));
 }
 
 TEST_F(UpgradeTest, FailingStatementStopsTheChainAtItsStep)
