@@ -146,14 +146,16 @@ int ReplaceSeries(const QSqlDatabase& db, TSeriesKind kind, const QString& locat
     TransactionScope transaction(db);
     ExecSQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" where LocationCode=") +
                     QuotedSQL(locationCode));
+    // One statement prepared once; the date and the number travel as values, never
+    // as text in the statement.
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (LOCATIONCODE, MDATE, ") +
-                        QString::fromLatin1(def.valueColumn) + QStringLiteral(") VALUES (?, ?, ?)")))
+                        QString::fromLatin1(def.valueColumn) + QStringLiteral(") VALUES (") +
+                        QuotedSQL(locationCode) + QStringLiteral(", ?, ?)")))
         ThrowQueryError(insert);
     for (const TSeriesPoint& point : points) {
-        insert.bindValue(0, locationCode);
-        insert.bindValue(1, point.date);
-        insert.bindValue(2, point.value);
+        insert.bindValue(0, point.date);
+        insert.bindValue(1, point.value);
         if (!insert.exec())
             ThrowQueryError(insert);
     }
