@@ -33,6 +33,9 @@ QString TBatchCommandLine::UsageText()
         "                             of the last project) as the main window does\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  install DB                 make DB the database the scenario manager opens\n"
+        "  upgrade DB                 bring an older database to the current schema version\n"
+        "  import-series DB LOCATION groundwater|pressure FILE\n"
+        "                             replace a location's groundwater levels or pressure heads\n"
         "Without --yes a question stops the command instead of being answered Yes.");
 }
 
@@ -79,6 +82,16 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             for (const QString& line : commands.ListRuns(args[0]))
                 m_out(line);
+        } else if (command == QLatin1String("upgrade")) {
+            if (args.size() != 1)
+                return Usage();
+            m_out(commands.Upgrade(args[0]));
+        } else if (command == QLatin1String("import-series")) {
+            const QStringList kinds{QStringLiteral("groundwater"), QStringLiteral("pressure")};
+            if (args.size() != 4 || !kinds.contains(args[2]))
+                return Usage();
+            const TSeriesKind kind = args[2] == kinds[0] ? TSeriesKind::GroundwaterLevels : TSeriesKind::PressureHeads;
+            m_out(QString::number(commands.ImportSeries(args[0], args[1], kind, args[3])));
         } else if (command == QLatin1String("install")) {
             if (args.size() != 1)
                 return Usage();
