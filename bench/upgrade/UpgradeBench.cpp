@@ -13,7 +13,7 @@
 #include "database/ScenarioDatabase.h"
 #include "datamodule/TdmVelda.h"
 #include "imports/SeriesImport.h"
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 
 #include <QCoreApplication>
 #include <QDate>

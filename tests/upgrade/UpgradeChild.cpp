@@ -5,7 +5,7 @@
 #include "Sleeper.h"
 #include "UserInterface.h"
 #include "database/ScenarioDatabase.h"
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include "Errors.h"
 #include "Sleeper.h"
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 
 #include <QDir>
 #include <QFile>

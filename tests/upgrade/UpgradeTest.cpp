@@ -7,7 +7,7 @@
 #include "Format.h"
 #include "Sleeper.h"
 #include "upgrade/SchemaVersion.h"
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 #include "upgrade/UpgradeScript.h"
 #include "upgrade/UpgradeSteps.h"
 

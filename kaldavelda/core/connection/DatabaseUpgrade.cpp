@@ -3,7 +3,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "connection/VeldaRegistry.h"
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 
 #include <QDateTime>
 #include <QFile>

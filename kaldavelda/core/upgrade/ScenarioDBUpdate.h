@@ -1,4 +1,7 @@
 #pragma once
+// (The file is not named after its class: the substances plug-in has a TfrmDBUpdate
+// of its own, and headers are found by their names.)
+//
 // The upgrade of an older scenario database to the current schema version: a chain
 // of numbered steps, each turning version v into v+1 with a script of SQL statements
 // built into the program (one step reads its statements from a file of the

@@ -1,4 +1,4 @@
-#include "upgrade/TfrmDBUpdate.h"
+#include "upgrade/ScenarioDBUpdate.h"
 
 #include "Errors.h"
 #include "Format.h"
