@@ -1,7 +1,9 @@
 // Upgrades the database named on the command line without the fixed pauses and
 // writes the upgrade log to standard output, flushed line by line, so that a test
-// can follow it and kill this process at a known point. Exit code 0 when the
-// database reached the current version.
+// can follow it and kill this process at a known point. With "--lockstep" it waits
+// after every line for a line on standard input before it goes on, so the test
+// decides exactly where the upgrade stops. Exit code 0 when the database reached
+// the current version.
 #include "Sleeper.h"
 #include "UserInterface.h"
 #include "database/ScenarioDatabase.h"
@@ -9,16 +11,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 && args.size() != 4) {
-        std::fprintf(stderr, "usage: upgrade_child DATABASE UPDATES_DIR [PAUSE_MS]\n");
+    if (args.size() != 3 && !(args.size() == 4 && args[3] == QLatin1String("--lockstep"))) {
+        std::fprintf(stderr, "usage: upgrade_child DATABASE UPDATES_DIR [--lockstep]\n");
         return 2;
     }
     try {
@@ -29,14 +31,13 @@ int main(int argc, char** argv)
         TfrmDBUpdate update(QStringLiteral("Upgrade"), args[2], ui, sleeper);
         QElapsedTimer clock;
         clock.start();
-        // A pause after each line gives a watching test the time to kill this process
-        // before the next statement starts.
-        const unsigned long pause = args.size() == 4 ? args[3].toULong() : 0;
-        update.SetLog([&clock, pause](const QString& line) {
+        const bool lockstep = args.size() == 4;
+        update.SetLog([&clock, lockstep](const QString& line) {
             std::printf("%lld %s\n", static_cast<long long>(clock.elapsed()), line.toUtf8().constData());
             std::fflush(stdout);
-            if (pause)
-                QThread::msleep(pause);
+            char go[8];
+            if (lockstep && !std::fgets(go, sizeof go, stdin))
+                std::exit(3);
         });
         const bool upgraded = update.UpgradeDatabase();
         db = QSqlDatabase();

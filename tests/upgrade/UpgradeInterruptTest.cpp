@@ -1,7 +1,9 @@
 // An upgrade killed at any point is finished by the next attempt: a real process
 // upgrades the oldest database and is killed (SIGKILL, no chance to clean up) at
 // several points inside steps, restarted, killed again, and finally left to finish.
-// The result must be the schema of a new database with the user's rows.
+// The result must be the schema of a new database with the user's rows. The child
+// goes on only when told to after each statement, so every kill lands exactly
+// between the statements the test chose, however busy the machine is.
 #include "UpgradeFixtures.h"
 
 #include <QProcess>
@@ -23,7 +25,7 @@ QStringList RunAndKill(const QString& database, const TKillPoint& point)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(KV_UPGRADE_CHILD), {database, UpdatesDir(), QStringLiteral("50")});
+    child.start(QStringLiteral(KV_UPGRADE_CHILD), {database, UpdatesDir(), QStringLiteral("--lockstep")});
     EXPECT_TRUE(child.waitForStarted(10000));
     QStringList log;
     bool inStep = point.from == 0;
@@ -43,6 +45,7 @@ QStringList RunAndKill(const QString& database, const TKillPoint& point)
                 EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << log.join("\n");
                 return log;
             }
+            child.write("\n");
         }
     }
     child.waitForFinished(10000);
@@ -60,14 +63,11 @@ TEST(UpgradeInterruptTest, KilledUpgradeIsFinishedByTheNextAttempt)
     // the last steps; some right at a step's first statement.
     const TKillPoint points[] = {{11, 1}, {14, 1}, {44, 2}, {44, 1}, {46, 3}, {49, 2},
                                  {49, 4}, {76, 2}, {81, 1}, {81, 5}, {81, 4}, {87, 2}};
-    int lastVersion = 5;
     for (const TKillPoint& point : points) {
         SCOPED_TRACE(StepLine(point.from).toStdString());
         RunAndKill(path, point);
-        const int version = TTestConnection(path, "Check").Value("SELECT DBVERSION FROM DBINFO").toInt();
-        EXPECT_GE(version, lastVersion);
-        EXPECT_LE(version, point.from);
-        lastVersion = version;
+        // The step was cut off after some of its statements: its version is not reached.
+        EXPECT_EQ(TTestConnection(path, "Check").Value("SELECT DBVERSION FROM DBINFO").toInt(), point.from);
     }
     QProcess finish;
     finish.start(QStringLiteral(KV_UPGRADE_CHILD), {path, UpdatesDir()});
