@@ -1,9 +1,9 @@
 // kvbatch's import-series and upgrade commands, run as the program.
-#include "TestSupport.h"
+#include "ImportFiles.h"
+#include "../connection/ConnectionFixtures.h"
 
 #include "database/ScenarioDatabase.h"
 
-#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -23,24 +23,7 @@ TRun Kvbatch(const QStringList& args)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QVariant Value(const QString& path, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = OpenScenarioDatabase(path, {}, {}, "Check");
-        value = SingleValue(db, sql);
-    }
-    CloseScenarioDatabase("Check");
-    return value;
-}
-
-QString WriteFile(const TScratch& scratch, const QString& name, const QByteArray& content)
-{
-    QFile file(scratch.Path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return file.fileName();
-}
+QVariant Value(const QString& path, const QString& sql) { return LocalValue(path, sql); }
 
 const QString kCount = "SELECT COUNT(*) FROM LOCATIONLBOGROUNDWATERTS WHERE LOCATIONCODE = 'ZANDVLIET'";
 
@@ -48,8 +31,8 @@ TEST(BatchSeriesTest, ImportSeriesReplacesTheSeriesOrSaysWhyNot)
 {
     TScratch scratch;
     const QString db = scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Batch.fdb");
-    const QString good = WriteFile(scratch, "good.txt", "* levels\n1 1 2001 -90\n2 1 2001 -91\n3 1 2001 -92\n");
-    const QString bad = WriteFile(scratch, "bad.txt", "1 1 2001 -90\n2 1 2001 -9,1\n");
+    const QString good = WriteImportFile(scratch, "good.txt", "* levels\n1 1 2001 -90\n2 1 2001 -91\n3 1 2001 -92\n");
+    const QString bad = WriteImportFile(scratch, "bad.txt", "1 1 2001 -90\n2 1 2001 -9,1\n");
     const int before = Value(db, kCount).toInt();
 
     // The explanation is a question: without --yes nothing happens.

@@ -2,12 +2,12 @@
 // checked whole before the old series is replaced in one transaction; a bad file or
 // a refused row leaves the old series as it was.
 #include "DataModuleFixtures.h"
+#include "ImportFiles.h"
 
 #include "Format.h"
 #include "database/ScenarioDatabase.h"
 #include "imports/SeriesImport.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 namespace {
@@ -19,11 +19,7 @@ class SeriesImportTest : public DataModuleTest {
 protected:
     QString WriteFile(const QString& name, const QByteArray& content) const
     {
-        const QString file = scratch.Path(name);
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        return file;
+        return WriteImportFile(scratch, name, content);
     }
 
     // The series of a location as "yyyy-MM-dd value" lines, in date order.
