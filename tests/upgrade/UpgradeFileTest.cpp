@@ -72,6 +72,7 @@ TEST_F(UpgradeFileTest, MissingOrUnsafeFileStopsTheUpgrade)
     };
     const TCase cases[] = {
         {"missing", [] {}, "it does not exist."},
+        {"no installation folder", [] {}, "the installation folder is not known."},
         {"writable by the group", [&] { WriteFile({marker}, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup); },
          "it or its folder may be changed by other users."},
         {"folder writable by others",
@@ -94,14 +95,17 @@ TEST_F(UpgradeFileTest, MissingOrUnsafeFileStopsTheUpgrade)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file);
+        QFile::remove(scratch.Path("elsewhere.txt"));
         QFile::setPermissions(updates, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         c.prepare();
         TTestConnection db(path);
         db.Db().close();
         TTestUserInterface answers;
-        TfrmDBUpdate update(db.Name(), updates, answers, sleeper);
+        const bool noFolder = QString(c.name) == "no installation folder";
+        TfrmDBUpdate update(db.Name(), noFolder ? QString() : updates, answers, sleeper);
         EXPECT_EQ(MessageOf<EInOutError>([&] { update.UpgradeDatabase(); }),
-                  "The upgrade file \"" + file + "\" cannot be used: " + c.reason);
+                  "The upgrade file \"" + (noFolder ? QString("Update_76_77.txt") : file) + "\" cannot be used: " +
+                      c.reason);
         EXPECT_EQ(db.Value("SELECT DBVERSION FROM DBINFO").toInt(), 76);
         EXPECT_NE(db.Value("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECTID = 1").toString(), "ran");
     }

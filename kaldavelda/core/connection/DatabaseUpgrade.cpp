@@ -47,7 +47,10 @@ bool UpgradeDatabase(const TUpgradeContext& context)
     TfrmDBUpdate update(context.connectionName, context.registry.UpgradeScriptDir(), context.ui, context.sleeper);
     QFile log;
     QTextStream logText;
-    if (context.localFile) {
+    // A database no step starts from is refused unchanged: nothing to back up.
+    const bool stepsWillRun =
+        context.foundVersion >= kLowestUpgradableVersion && context.foundVersion < kCurrentSchemaVersion;
+    if (context.localFile && stepsWillRun) {
         QSqlDatabase::database(context.connectionName, false).close();
         const QDateTime now = QDateTime::currentDateTime();
         const QString backup = UpgradeBackupPath(context.databasePath, context.foundVersion, now);

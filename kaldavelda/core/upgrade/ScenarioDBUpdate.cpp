@@ -43,6 +43,10 @@ QStringList ReadTrustedUpgradeFile(const QString& path)
     const auto refuse = [&](const QString& why) {
         return EInOutError(Format(QStringLiteral("The upgrade file \"%s\" cannot be used: %s"), {path, why}));
     };
+    // Without a known installation folder the name would be looked up wherever the
+    // program happens to run.
+    if (info.isRelative())
+        throw refuse(QStringLiteral("the installation folder is not known."));
     if (!info.exists())
         throw refuse(QStringLiteral("it does not exist."));
     if (info.isSymLink() || !info.isFile())
@@ -99,7 +103,8 @@ bool TfrmDBUpdate::NeedsUpgrade(bool reconnectFirst)
 
 QString TfrmDBUpdate::UpgradeFilePath(int from, int to) const
 {
-    return QDir(m_updatesDir).filePath(Format(QStringLiteral("Update_%d_%d.txt"), {from, to}));
+    const QString name = Format(QStringLiteral("Update_%d_%d.txt"), {from, to});
+    return m_updatesDir.isEmpty() ? name : QDir(m_updatesDir).filePath(name);
 }
 
 void TfrmDBUpdate::SetSchemaVersion(int version) { ::SetSchemaVersion(Database(), version); }
