@@ -146,18 +146,46 @@ int ReplaceSeries(const QSqlDatabase& db, TSeriesKind kind, const QString& locat
     TransactionScope transaction(db);
     ExecSQL(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" where LocationCode=") +
                     QuotedSQL(locationCode));
-    // One statement prepared once; the date and the number travel as values, never
-    // as text in the statement.
+    // Rows go in through one block of inserts prepared once and run once per
+    // kBlockRows rows; the dates and numbers travel as parameters, never as text in
+    // the statement. (The block's variables are written :"Dn": the driver would take
+    // a plain :Dn for a named parameter.)
+    constexpr std::size_t kBlockRows = 64;
+    const QString insertHead = QStringLiteral("  INSERT INTO ") + table + QStringLiteral(" (LOCATIONCODE, MDATE, ") +
+                               QString::fromLatin1(def.valueColumn) + QStringLiteral(") VALUES (") +
+                               QuotedSQL(locationCode) + QStringLiteral(", ");
+    auto prepareBlock = [&](QSqlQuery& query, std::size_t rows) {
+        QStringList parameters;
+        QString body;
+        for (std::size_t i = 0; i < rows; ++i) {
+            const QString n = QString::number(i);
+            parameters << QStringLiteral("D") + n + QStringLiteral(" DATE = ?")
+                       << QStringLiteral("V") + n + QStringLiteral(" DOUBLE PRECISION = ?");
+            body += insertHead + QStringLiteral(":\"D") + n + QStringLiteral("\", :\"V") + n + QStringLiteral("\");\n");
+        }
+        if (!query.prepare(QStringLiteral("EXECUTE BLOCK (") + parameters.join(QStringLiteral(", ")) +
+                           QStringLiteral(") AS\nBEGIN\n") + body + QStringLiteral("END")))
+            ThrowQueryError(query);
+    };
+    auto run = [](QSqlQuery& query, const TSeriesPoint* first, std::size_t rows) {
+        for (std::size_t i = 0; i < rows; ++i) {
+            query.bindValue(int(2 * i), first[i].date);
+            query.bindValue(int(2 * i + 1), first[i].value);
+        }
+        if (!query.exec())
+            ThrowQueryError(query);
+    };
+    const std::size_t fullBlocks = points.size() / kBlockRows;
+    const std::size_t rest = points.size() % kBlockRows;
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (LOCATIONCODE, MDATE, ") +
-                        QString::fromLatin1(def.valueColumn) + QStringLiteral(") VALUES (") +
-                        QuotedSQL(locationCode) + QStringLiteral(", ?, ?)")))
-        ThrowQueryError(insert);
-    for (const TSeriesPoint& point : points) {
-        insert.bindValue(0, point.date);
-        insert.bindValue(1, point.value);
-        if (!insert.exec())
-            ThrowQueryError(insert);
+    if (fullBlocks > 0) {
+        prepareBlock(insert, kBlockRows);
+        for (std::size_t block = 0; block < fullBlocks; ++block)
+            run(insert, points.data() + block * kBlockRows, kBlockRows);
+    }
+    if (rest > 0) {
+        prepareBlock(insert, rest);
+        run(insert, points.data() + fullBlocks * kBlockRows, rest);
     }
     insert.finish();
     transaction.Commit();
