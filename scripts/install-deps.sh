@@ -7,7 +7,8 @@ PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   unixodbc odbcinst libsqliteodbc libqt6sql6-odbc sqlite3 locales \
-  xvfb xauth x11-utils"
+  xvfb xauth x11-utils \
+  slurmctld slurmd slurm-client munge"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,8 +39,15 @@ private:
 // The command line's side of a calculation: default answers, one line per run.
 class TBatchCalculationHost : public ICalculationHost {
 public:
-    explicit TBatchCalculationHost(const std::function<void(const QString&)>& report) : m_report(report) {}
-    bool AskMultipleRunOptions(TMultipleRunOptions&) override { return true; }
+    TBatchCalculationHost(const std::function<void(const QString&)>& report, int parallelRuns)
+        : m_report(report), m_parallelRuns(parallelRuns)
+    {
+    }
+    bool AskMultipleRunOptions(TMultipleRunOptions& options) override
+    {
+        options.parallelRuns = m_parallelRuns;
+        return true;
+    }
     void RunRecorded(qint32 runId, int outcome, const QString& message) override
     {
         QString text = outcome == eoSuccess ? QStringLiteral("OK") : message;
@@ -51,12 +61,16 @@ public:
 
 private:
     std::function<void(const QString&)> m_report;
+    int m_parallelRuns;
     int m_failures = 0;
 };
 
 } // namespace
 
-TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
+TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir)
+    : m_ui(ui), m_programDir(programDir), m_parallelRuns(std::max(1, QThread::idealThreadCount()))
+{
+}
 
 QString TBatchCommands::TemplatePath(bool empty) const
 {
@@ -135,7 +149,7 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
     TDataset& projects = dm.Table(QStringLiteral("Projects"));
     projects.Open();
     dm.Table(QStringLiteral("Runs")).Open();
-    TBatchCalculationHost host(report);
+    TBatchCalculationHost host(report, m_parallelRuns);
     TRunOperations operations(dm, m_ui, m_clock, [runDirectory] { return runDirectory; }, m_programDir);
 
     if (runIds.isEmpty()) {

@@ -27,6 +27,8 @@ public:
     // result message. Returns whether every run succeeded.
     bool Calculate(const QString& database, const QList<qint32>& runIds,
                    const std::function<void(const QString&)>& report);
+    // How many engines Calculate runs at the same time (default: one per core).
+    void SetParallelRuns(int runs) { m_parallelRuns = runs; }
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
 
@@ -37,4 +39,5 @@ private:
     IUserInterface& m_ui;
     QString m_programDir;
     TSystemClock m_clock;
+    int m_parallelRuns;
 };

@@ -16,6 +16,30 @@ qint32 RunIdArgument(const QString& text)
     return id;
 }
 
+// Takes "--jobs N" (or "--jobs=N") out of the arguments; 0 when absent.
+int TakeJobsOption(QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        QString value;
+        if (args[i] == QLatin1String("--jobs") && i + 1 < args.size()) {
+            value = args.takeAt(i + 1);
+        } else if (args[i].startsWith(QLatin1String("--jobs="))) {
+            value = args[i].mid(7);
+        } else if (args[i] == QLatin1String("--jobs")) {
+            throw EKaldaError(QStringLiteral("--jobs needs a number of engines."));
+        } else {
+            continue;
+        }
+        args.removeAt(i);
+        bool ok = false;
+        const int jobs = value.toInt(&ok);
+        if (!ok || jobs < 1)
+            throw EKaldaError(QStringLiteral("\"%1\" is not a number of engines for --jobs.").arg(value));
+        return jobs;
+    }
+    return 0;
+}
+
 } // namespace
 
 TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err)
@@ -29,8 +53,10 @@ QString TBatchCommandLine::UsageText()
         "usage: kvbatch [--yes] COMMAND ...\n"
         "  create-db [--empty] PATH   write a new scenario database\n"
         "  write-input DB RUNID       write the run's engine input files into the run directory\n"
-        "  calculate DB [RUNID...]    calculate the given runs (default: the selected runs\n"
-        "                             of the last project) as the main window does\n"
+        "  calculate [--jobs N] DB [RUNID...]\n"
+        "                             calculate the given runs (default: the selected runs\n"
+        "                             of the last project) as the main window does, with up\n"
+        "                             to N engines at once (default: one per core)\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  install DB                 make DB the database the scenario manager opens\n"
         "Without --yes a question stops the command instead of being answered Yes.");
@@ -61,6 +87,8 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             m_out(commands.WriteInput(args[0], RunIdArgument(args[1])));
         } else if (command == QLatin1String("calculate")) {
+            if (const int jobs = TakeJobsOption(args); jobs > 0)
+                commands.SetParallelRuns(jobs);
             if (args.isEmpty())
                 return Usage();
             const QString database = args.takeFirst();
