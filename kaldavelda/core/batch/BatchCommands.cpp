@@ -2,6 +2,7 @@
 
 #include "connection/BatchConnection.h"
 #include "Errors.h"
+#include "cluster/TClusterRuns.h"
 #include "database/ScenarioDatabase.h"
 #include "inputfile/TInputFile.h"
 #include "operations/TRunCalculator.h"
@@ -161,4 +162,39 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
         operations.CalculateRuns(runIds, host);
     }
     return host.Failures() == 0;
+}
+
+QStringList TBatchCommands::Submit(const QString& database, const QList<qint32>& runIds)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QString runDirectory = BatchRunDirectory(database, m_programDir);
+    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+    dm.SetRunDirectory(runDirectory);
+    TBatchCalculationHost host({}, 1);
+    QList<qint32> chosen = runIds;
+    if (chosen.isEmpty()) {
+        TDataset& projects = dm.Table(QStringLiteral("Projects"));
+        projects.Open();
+        dm.Table(QStringLiteral("Runs")).Open();
+        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
+            throw EKaldaError(QStringLiteral("There is no last used project to submit."));
+    }
+    return TClusterRuns(dm, m_ui, m_clock, host, runDirectory, m_programDir).Submit(chosen);
+}
+
+bool TBatchCommands::Collect(const QString& database, const std::function<void(const QString&)>& report,
+                             const std::function<void(const QString&)>& note)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    const QString runDirectory = BatchRunDirectory(database, m_programDir);
+    TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
+    dm.SetRunDirectory(runDirectory);
+    TBatchCalculationHost host(report, 1);
+    const TCollectSummary summary = TClusterRuns(dm, m_ui, m_clock, host, runDirectory, m_programDir).Collect();
+    for (const QString& line : summary.StillRunning)
+        note(line);
+    if (!summary.StillRunning.isEmpty())
+        note(QStringLiteral("%1 run(s) still on the cluster; collect again later.").arg(summary.StillRunning.size()));
+    return summary.Failed == 0;
 }

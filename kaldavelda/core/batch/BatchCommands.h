@@ -27,6 +27,14 @@ public:
     // result message. Returns whether every run succeeded.
     bool Calculate(const QString& database, const QList<qint32>& runIds,
                    const std::function<void(const QString&)>& report);
+    // Submits the given runs (default: the selected runs of the last project) to
+    // the Slurm cluster as one job array; returns "RUNID\tJOB_TASK" per run.
+    QStringList Submit(const QString& database, const QList<qint32>& runIds);
+    // Records the submitted runs whose cluster tasks have ended (`report` as for
+    // Calculate); returns whether every recorded run succeeded. `note` hears the
+    // runs still on the cluster.
+    bool Collect(const QString& database, const std::function<void(const QString&)>& report,
+                 const std::function<void(const QString&)>& note);
     // How many engines Calculate runs at the same time (default: one per core).
     void SetParallelRuns(int runs) { m_parallelRuns = runs; }
     // Records `database` as the one the scenario manager opens for this user.

@@ -57,6 +57,9 @@ QString TBatchCommandLine::UsageText()
         "                             calculate the given runs (default: the selected runs\n"
         "                             of the last project) as the main window does, with up\n"
         "                             to N engines at once (default: one per core)\n"
+        "  submit DB [RUNID...]       write the runs' input files and submit them to the Slurm\n"
+        "                             cluster as one job array (the nodes must see the run directory)\n"
+        "  collect DB                 record the submitted runs whose cluster tasks have ended\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  install DB                 make DB the database the scenario manager opens\n"
         "Without --yes a question stops the command instead of being answered Yes.");
@@ -101,6 +104,20 @@ int TBatchCommandLine::Run(QStringList args)
                 return ExitCodeForSignal(TTerminationSignals::Signal());
             }
             if (!allSucceeded)
+                return 1;
+        } else if (command == QLatin1String("submit")) {
+            if (args.isEmpty())
+                return Usage();
+            const QString database = args.takeFirst();
+            QList<qint32> runIds;
+            for (const QString& arg : args)
+                runIds << RunIdArgument(arg);
+            for (const QString& line : commands.Submit(database, runIds))
+                m_out(line);
+        } else if (command == QLatin1String("collect")) {
+            if (args.size() != 1)
+                return Usage();
+            if (!commands.Collect(args[0], m_out, m_err))
                 return 1;
         } else if (command == QLatin1String("runs")) {
             if (args.size() != 1)

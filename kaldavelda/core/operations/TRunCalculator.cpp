@@ -154,6 +154,12 @@ QString TRunCalculator::PrepareCurrentRun()
     const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
     ResetCurrentRun();
     DeleteRunOutput(m_runDirectory, runId);
+    return WriteInputOfCurrentRun();
+}
+
+QString TRunCalculator::WriteInputOfCurrentRun()
+{
+    const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
     const QString inputName = TInputFile::FileNameFor(runId);
     try {
         TInputFile(runId, QDir(m_runDirectory).filePath(inputName), m_dm.Database(), m_ui, m_clock).Write();

@@ -70,6 +70,8 @@ public:
     QString PrepareCurrentRun();
     // Resets the result columns only (the outputs are the engine's to replace).
     void ResetCurrentRun();
+    // Writes the input files of the current run; returns the input file's name.
+    QString WriteInputOfCurrentRun();
     // Writes the outcome into the row and tells the host; returns what the user
     // is to be told.
     TOutcomeRecord RecordCurrentRun(const TEngineRunResult& result, bool stopOnError);

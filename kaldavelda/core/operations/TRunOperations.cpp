@@ -117,6 +117,35 @@ QString TRunOperations::RunFilePath(const QString& extension) const
     return QDir(RunDirectory()).filePath(RunFileName(CurrentRunId(), extension));
 }
 
+bool TRunOperations::LocateRun(qint32 runId)
+{
+    TDataset& projects = m_dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active())
+        projects.Open();
+    const QVariant project =
+        SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+    if (!project.isValid() || !projects.Locate(Col(RunColumn::ProjectId), project))
+        return false;
+    TDataset& runs = Runs();
+    if (!runs.Active())
+        runs.Open();
+    return runs.Locate(Col(RunColumn::RunId), runId);
+}
+
+QList<qint32> TRunOperations::ChosenRunIds()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (!runs.Active())
+        runs.Open();
+    QList<qint32> chosen;
+    TKeepPosition keep(runs);
+    for (runs.First(); !runs.Eof(); runs.Next())
+        if (IsChosenForExecution(runs))
+            chosen << qint32(runs.Integer(Col(RunColumn::RunId)));
+    return chosen;
+}
+
 void TRunOperations::CalculateSelectedRuns(ICalculationHost& host)
 {
     TRunCalculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder).CalculateSelectedRuns();
@@ -135,11 +164,8 @@ void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost
     QList<qint32> remaining = runIds;
     while (!remaining.isEmpty()) {
         const qint32 first = remaining.first();
-        const QVariant project = SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") +
-                                                                  QString::number(first));
-        if (!project.isValid())
+        if (!LocateRun(first))
             throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(first));
-        projects.Locate(Col(RunColumn::ProjectId), project);
         QList<qint32> inProject;
         for (qint32 id : remaining)
             if (runs.Locate(Col(RunColumn::RunId), id))

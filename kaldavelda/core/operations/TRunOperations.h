@@ -45,6 +45,12 @@ public:
     // whether it exists or not.
     QString RunFilePath(const QString& extension) const;
 
+    // Makes the run current, whatever project it belongs to; false when there is
+    // no such run.
+    bool LocateRun(qint32 runId);
+    // The IDs of the runs chosen for execution in the current project, in table order.
+    QList<qint32> ChosenRunIds();
+
     // The selected runs of the current project, as the window's Calculate does.
     void CalculateSelectedRuns(ICalculationHost& host);
     // These runs, project by project, whether selected or not (for scripts).
