@@ -47,10 +47,9 @@ TEngineBatch::~TEngineBatch()
 
 int TEngineBatch::Running() const
 {
-    int running = 0;
-    for (const auto& child : m_children)
-        running += child->ended ? 0 : 1;
-    return running;
+    // An engine counts until WaitForEnded has handed it over, even when it has
+    // already ended: its run is not recorded yet.
+    return int(m_children.size() + m_notStarted.size());
 }
 
 void TEngineBatch::Start(qint32 runId, const QString& inputFileName)

@@ -30,6 +30,7 @@ public:
     // Writes the run's own command file and starts the engine on `inputFileName`.
     // An engine that cannot be started is reported by the next WaitForEnded.
     void Start(qint32 runId, const QString& inputFileName);
+    // Engines started and not yet handed over by WaitForEnded.
     int Running() const;
 
     // Returns once at least one engine has ended (at once when none runs), with
