@@ -155,8 +155,10 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
     }
     CheckNodesSeeRunDirectory();
 
-    // The inputs are written first and the old results stay until the cluster has
-    // taken the job; it is held until every run is marked as submitted.
+    // The inputs are written once before anything changes, so a run that cannot
+    // have them stops the submission while the old results still stand. The job is
+    // held until every run is reset and its inputs are written again, as a
+    // calculation here writes them (they describe the reset run).
     TRunCalculator calculator(m_dm, m_ui, m_clock, m_host, m_runDirectory, m_engineFolder);
     const QString enginePath = TEngineRunner(m_ui, m_engineFolder, m_runDirectory).EnginePath();
     for (qint32 runId : runIds) {
@@ -173,8 +175,7 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
         for (int i = 0; i < runIds.size(); ++i) {
             const QString ticket = QStringLiteral("%1_%2").arg(jobId).arg(i);
             operations.LocateRun(runIds[i]);
-            calculator.ResetCurrentRun();
-            DeleteRunOutput(m_runDirectory, runIds[i]);
+            calculator.PrepareCurrentRun();
             WriteTextFile(runDir.filePath(TicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
             submitted << QString::number(runIds[i]) + QLatin1Char('\t') + ticket;
         }
