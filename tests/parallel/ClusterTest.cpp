@@ -101,23 +101,26 @@ TEST_F(ClusterTest, WhatTheClusterCannotDoRecordsNothing)
 }
 
 // A task the cluster no longer knows, without a word from its engine, is an
-// engine error naming the task; a task still pending is left for later.
+// engine error naming the task; a task still pending, or one that ended well but
+// whose status file is not visible yet, is left for later.
 TEST_F(ClusterTest, CollectJudgesOnlyTasksThatHaveEnded)
 {
     TFakeSlurm fake(m_scratch.Path("fake"),
                     {{"sinfo", "echo " + QSysInfo::machineHostName().toUtf8()},
                      {"sbatch", "cat > /dev/null; echo 42"},
                      {"scontrol", "exit 0"},
-                     {"squeue", "echo '42_1 PENDING'"}},
+                     {"squeue", "echo '42_1 PENDING'; echo '42_2 COMPLETED'"}},
                     false);
-    ASSERT_EQ(Run({"--yes", "submit", m_db, "3", "4"}), 0) << m_err.join('\n');
-    EXPECT_EQ(m_out, (QStringList{"3\t42_0", "4\t42_1"}));
+    ASSERT_EQ(Run({"--yes", "submit", m_db, "3", "4", "5"}), 0) << m_err.join('\n');
+    EXPECT_EQ(m_out, (QStringList{"3\t42_0", "4\t42_1", "5\t42_2"}));
     EXPECT_EQ(LocalValue(m_db, "SELECT RESULTSSUMMARY FROM RUNS WHERE RUNID=3").toString(), "NotAvailable");
 
     ASSERT_EQ(Run({"--yes", "collect", m_db}), 1);
     EXPECT_EQ(m_out, QStringList{"3\tThe cluster task 42_0 ended (no longer known to the cluster) before the engine did."});
     EXPECT_TRUE(m_err.join('\n').contains("Run 4: job 42_1 is PENDING")) << m_err.join('\n');
-    EXPECT_EQ(Tickets(), QStringList{"4.slurm"});
+    // Ended well, its status file is only not visible here yet.
+    EXPECT_TRUE(m_err.join('\n').contains("Run 5: job 42_2 is COMPLETED")) << m_err.join('\n');
+    EXPECT_EQ(Tickets(), (QStringList{"4.slurm", "5.slurm"}));
     EXPECT_EQ(LocalValue(m_db, "SELECT RESULTSSUMMARY FROM RUNS WHERE RUNID=3").toString(), "Error");
 
     // A run still on the cluster is not submitted twice.

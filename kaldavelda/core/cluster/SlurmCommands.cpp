@@ -71,9 +71,10 @@ void TSlurmCommands::Release(const QString& jobId)
 
 QMap<QString, QString> TSlurmCommands::TaskStates()
 {
-    // One line per array task (-r), pending ones included.
-    const TSlurmReply reply =
-        Run(QStringLiteral("squeue"), {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-o"), QStringLiteral("%i %T")});
+    // One line per array task (-r), pending ones and those ended a short while
+    // ago (the cluster's MinJobAge) included.
+    const TSlurmReply reply = Run(QStringLiteral("squeue"), {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-t"),
+                                                             QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("%i %T")});
     if (reply.ExitCode != 0)
         throw EKaldaError(QStringLiteral("Cannot ask the cluster about its jobs: %1").arg(FirstLine(reply.Error)));
     QMap<QString, QString> states;

@@ -32,4 +32,7 @@ public:
     static QStringList NodeHostNames();
     // Whether a task in this state may still run the engine or write its status.
     static bool IsActiveState(const QString& state);
+    // A task that ended normally has written its status, even when a shared
+    // filesystem does not show the file here yet.
+    static bool HasWrittenStatus(const QString& state) { return state == QLatin1String("COMPLETED"); }
 };

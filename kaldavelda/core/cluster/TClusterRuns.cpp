@@ -219,7 +219,8 @@ TCollectSummary TClusterRuns::Collect()
             bool ok = false;
             const int status = ReadTextFileWhole(statusPath).trimmed().toInt(&ok);
             result = JudgeStatus(ok ? status : kShellNotFound, m_runDirectory, runId);
-        } else if (!ticket.isEmpty() && !state.isEmpty() && TSlurmCommands::IsActiveState(state)) {
+        } else if (!ticket.isEmpty() && !state.isEmpty() &&
+                   (TSlurmCommands::IsActiveState(state) || TSlurmCommands::HasWrittenStatus(state))) {
             summary.StillRunning << QStringLiteral("Run %1: job %2 is %3").arg(runId).arg(ticket, state);
             continue;
         } else {
