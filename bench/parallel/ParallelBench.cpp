@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <clocale>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +95,13 @@ void BM_FortyRuns(benchmark::State& state)
     CloseScenarioDatabase();
 }
 
+// The machine may be shared: the figure means little without the load beside it.
+std::string LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toStdString() : std::string("unknown");
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -108,10 +117,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
+    const std::string loadBefore = LoadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!g_seconds[1].empty() && !g_seconds[2].empty())
         std::printf("speed-up of --jobs 2 over --jobs 1: %.2f (median %.2f s against %.2f s for %d runs)\n",
                     Median(g_seconds[1]) / Median(g_seconds[2]), Median(g_seconds[2]), Median(g_seconds[1]), kRuns);
+    std::printf("load average before: %s, after: %s, cores: %d\n", loadBefore.c_str(), LoadAverage().c_str(),
+                QThread::idealThreadCount());
     return 0;
 }

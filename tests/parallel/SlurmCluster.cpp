@@ -12,6 +12,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,26 +43,31 @@ QString Tail(const QString& path)
     return lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(QStringLiteral(" | "));
 }
 
-pid_t PidFrom(const QString& pidFile)
-{
-    QFile file(pidFile);
-    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
-}
-
 } // namespace
 
 SlurmCluster::SlurmCluster(const QString& folder) : m_folder(folder) {}
 
 SlurmCluster::~SlurmCluster() { Stop(); }
 
-QString SlurmCluster::StartDaemon(const QString& program, const QStringList& arguments, const QString& pidFile)
+QString SlurmCluster::StartDaemon(const QString& program, const QStringList& arguments, const QString& pidFile,
+                                  const QString& logFile)
 {
-    QString out, err;
-    const int code = RunProgram(program, arguments, &out, &err);
-    // The daemons fork into the background and leave their process number behind.
-    if (!WaitFor([&] { return PidFrom(pidFile) > 0 && ProcessExists(PidFrom(pidFile)); }, 15000))
-        return QStringLiteral("%1 did not start (exit code %2): %3").arg(QFileInfo(program).fileName()).arg(code).arg(err.trimmed());
-    m_daemons.prepend(PidFrom(pidFile));
+    auto daemon = std::make_unique<QProcess>();
+    daemon->setProgram(program);
+    daemon->setArguments(arguments);
+    daemon->setStandardOutputFile(QProcess::nullDevice());
+    daemon->setStandardErrorFile(logFile + QStringLiteral(".stderr"));
+    daemon->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    daemon->start();
+    const QString name = QFileInfo(program).fileName();
+    if (!daemon->waitForStarted())
+        return name + QStringLiteral(" did not start: ") + daemon->errorString();
+    QProcess* started = daemon.get();
+    m_daemons.push_back(std::move(daemon));
+    // Ready once it has written its process number.
+    if (!WaitFor([&] { return started->state() != QProcess::Running || QFileInfo(pidFile).size() > 0; }, 15000) ||
+        started->state() != QProcess::Running)
+        return QStringLiteral("%1 ended at once: %2 %3").arg(name, Tail(logFile + QStringLiteral(".stderr")), Tail(logFile));
     return {};
 }
 
@@ -84,12 +90,12 @@ QString SlurmCluster::Start()
     key.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString socket = f + "/munge/munge.sock";
     if (QString why = StartDaemon(QStringLiteral("/usr/sbin/munged"),
-                                  {"--force", "--socket=" + socket, "--key-file=" + key.fileName(),
+                                  {"--foreground", "--force", "--socket=" + socket, "--key-file=" + key.fileName(),
                                    "--log-file=" + f + "/munge/munged.log", "--pid-file=" + f + "/munge/munged.pid",
                                    "--seed-file=" + f + "/munge/munged.seed"},
-                                  f + "/munge/munged.pid");
+                                  f + "/munge/munged.pid", f + "/munge/munged.log");
         !why.isEmpty())
-        return why + " " + Tail(f + "/munge/munged.log");
+        return why;
 
     const QString host = QSysInfo::machineHostName().section('.', 0, 0);
     const QString conf = f + "/slurm.conf";
@@ -124,10 +130,14 @@ QString SlurmCluster::Start()
     m_confSet = true;
     qputenv("SLURM_CONF", conf.toUtf8());
 
-    if (QString why = StartDaemon(QStringLiteral("/usr/sbin/slurmctld"), {"-f", conf}, f + "/slurmctld.pid"); !why.isEmpty())
-        return why + " " + Tail(f + "/slurmctld.log");
-    if (QString why = StartDaemon(QStringLiteral("/usr/sbin/slurmd"), {"-f", conf}, f + "/slurmd.pid"); !why.isEmpty())
-        return why + " " + Tail(f + "/slurmd.log");
+    if (QString why = StartDaemon(QStringLiteral("/usr/sbin/slurmctld"), {"-D", "-f", conf}, f + "/slurmctld.pid",
+                                  f + "/slurmctld.log");
+        !why.isEmpty())
+        return why;
+    if (QString why = StartDaemon(QStringLiteral("/usr/sbin/slurmd"), {"-D", "-f", conf}, f + "/slurmd.pid",
+                                  f + "/slurmd.log");
+        !why.isEmpty())
+        return why;
     const bool idle = WaitFor(
         [] {
             QString out;
@@ -142,7 +152,7 @@ QString SlurmCluster::Start()
 
 void SlurmCluster::Stop()
 {
-    if (!m_daemons.isEmpty() && m_confSet) {
+    if (!m_daemons.empty() && m_confSet) {
         // No task may outlive the node that runs it.
         RunProgram(QStringLiteral("scancel"), {"--user=root"});
         WaitFor(
@@ -153,10 +163,13 @@ void SlurmCluster::Stop()
             15000);
     }
     // Newest first: slurmd, slurmctld, munged.
-    for (pid_t pid : m_daemons) {
-        ::kill(pid, SIGTERM);
-        if (!WaitFor([pid] { return !ProcessExists(pid); }, 10000))
-            ::kill(pid, SIGKILL);
+    for (auto it = m_daemons.rbegin(); it != m_daemons.rend(); ++it) {
+        QProcess& daemon = **it;
+        daemon.terminate();
+        if (!daemon.waitForFinished(10000)) {
+            daemon.kill();
+            daemon.waitForFinished(5000);
+        }
     }
     m_daemons.clear();
     if (m_confSet && m_hadConf)

@@ -1,10 +1,14 @@
 #pragma once
 // A real single-node Slurm cluster for one test: munged, slurmctld and slurmd
-// started from a temporary folder, without systemd, and always stopped again.
+// started from a temporary folder, without systemd, and always stopped again (by
+// the destructor, and by the kernel should the test process die first).
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
+#include <memory>
+#include <vector>
+
+class QProcess;
 
 class SlurmCluster {
 public:
@@ -20,12 +24,14 @@ public:
     QString Start();
 
 private:
-    QString StartDaemon(const QString& program, const QStringList& arguments, const QString& pidFile);
+    QString StartDaemon(const QString& program, const QStringList& arguments, const QString& pidFile,
+                        const QString& logFile);
     void Stop();
 
     QString m_folder;
     QByteArray m_oldConf;
     bool m_hadConf = false;
     bool m_confSet = false;
-    QList<pid_t> m_daemons;
+    // In the foreground, as our children: they die with this process however it ends.
+    std::vector<std::unique_ptr<QProcess>> m_daemons;
 };
