@@ -66,6 +66,19 @@ private:
     int m_failures = 0;
 };
 
+// Makes the last used project current: its selected runs are the default choice.
+void LocateLastProject(const QSqlDatabase& db, TdmVelda& dm, const QString& purpose)
+{
+    TDataset& projects = dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active())
+        projects.Open();
+    if (!dm.Table(QStringLiteral("Runs")).Active())
+        dm.Table(QStringLiteral("Runs")).Open();
+    const QVariant last = SingleValue(db, QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+    if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
+        throw EKaldaError(QStringLiteral("There is no last used project to %1.").arg(purpose));
+}
+
 } // namespace
 
 TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir)
@@ -147,16 +160,13 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
     const QString runDirectory = BatchRunDirectory(database, m_programDir);
     TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
     dm.SetRunDirectory(runDirectory);
-    TDataset& projects = dm.Table(QStringLiteral("Projects"));
-    projects.Open();
+    dm.Table(QStringLiteral("Projects")).Open();
     dm.Table(QStringLiteral("Runs")).Open();
     TBatchCalculationHost host(report, m_parallelRuns);
     TRunOperations operations(dm, m_ui, m_clock, [runDirectory] { return runDirectory; }, m_programDir);
 
     if (runIds.isEmpty()) {
-        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
-        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
-            throw EKaldaError(QStringLiteral("There is no last used project to calculate."));
+        LocateLastProject(connection.Db(), dm, QStringLiteral("calculate"));
         operations.CalculateSelectedRuns(host);
     } else {
         operations.CalculateRuns(runIds, host);
@@ -171,16 +181,9 @@ QStringList TBatchCommands::Submit(const QString& database, const QList<qint32>&
     TdmVelda dm(m_ui, m_clock, connection.Db().connectionName());
     dm.SetRunDirectory(runDirectory);
     TBatchCalculationHost host({}, 1);
-    QList<qint32> chosen = runIds;
-    if (chosen.isEmpty()) {
-        TDataset& projects = dm.Table(QStringLiteral("Projects"));
-        projects.Open();
-        dm.Table(QStringLiteral("Runs")).Open();
-        const QVariant last = SingleValue(connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
-        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
-            throw EKaldaError(QStringLiteral("There is no last used project to submit."));
-    }
-    return TClusterRuns(dm, m_ui, m_clock, host, runDirectory, m_programDir).Submit(chosen);
+    if (runIds.isEmpty())
+        LocateLastProject(connection.Db(), dm, QStringLiteral("submit"));
+    return TClusterRuns(dm, m_ui, m_clock, host, runDirectory, m_programDir).Submit(runIds);
 }
 
 bool TBatchCommands::Collect(const QString& database, const std::function<void(const QString&)>& report,
