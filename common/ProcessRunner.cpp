@@ -104,6 +104,16 @@ QString ShellQuoted(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+void ConfigureChildProcess(QProcess& process, int niceness)
+{
+    // Nothing reads the child's output: left in pipes, QProcess would buffer all
+    // of it, and a chatty engine would fill our memory.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([niceness] { PrepareChild(niceness); });
+}
+
 TProcessRunner::TProcessRunner(IUserInterface& ui) : m_ui(ui) {}
 
 TProcessResult TProcessRunner::Run(const QString& program, const QStringList& arguments,
@@ -117,13 +127,7 @@ TProcessResult TProcessRunner::Run(const QString& program, const QStringList& ar
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
-    // Nothing reads the child's output: left in pipes, QProcess would buffer all
-    // of it, and a chatty engine would fill our memory.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const int niceness = m_niceness;
-    process.setChildProcessModifier([niceness] { PrepareChild(niceness); });
+    ConfigureChildProcess(process, m_niceness);
 
     // The loop quits when the child ends; connected before the start so that an
     // early end cannot slip by.

@@ -28,6 +28,13 @@ struct TProcessResult {
     bool Started() const { return End != TEnd::NotStarted; }
 };
 
+class QProcess;
+
+// Gives a child the treatment described above (no input, output and error on the
+// null device, nice `niceness`, none of our descriptors, our termination signals
+// unblocked). For callers that run several children at once; call before start.
+void ConfigureChildProcess(QProcess& process, int niceness);
+
 // "SIGSEGV" for 11; "signal 77" when the number has no name.
 QString SignalName(int signal);
 

@@ -43,10 +43,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -87,11 +89,21 @@ public:
         m_stop = Named(new QCheckBox(QStringLiteral("Stop execution when an error occurs"), this),
                        QStringLiteral("cbxStopOnError"));
         m_stop->setChecked(true);
+        // Every core can calculate a run of its own.
+        auto* parallelRow = new QHBoxLayout;
+        auto* parallelLabel = new QLabel(QStringLiteral("Parallel runs"), this);
+        m_parallel = Named(new QSpinBox(this), QStringLiteral("edtParallelRuns"));
+        m_parallel->setRange(1, 256);
+        m_parallel->setValue(std::max(1, QThread::idealThreadCount()));
+        parallelLabel->setBuddy(m_parallel);
+        parallelRow->addWidget(parallelLabel);
+        parallelRow->addWidget(m_parallel);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(group);
         layout->addWidget(m_stop);
+        layout->addLayout(parallelRow);
         layout->addWidget(buttons);
     }
     TMultipleRunOptions Options() const
@@ -101,12 +113,14 @@ public:
             if (m_types[i]->isChecked())
                 options.windowType = i;
         options.stopOnError = m_stop->isChecked();
+        options.parallelRuns = m_parallel->value();
         return options;
     }
 
 private:
     QRadioButton* m_types[3];
     QCheckBox* m_stop;
+    QSpinBox* m_parallel;
 };
 
 } // namespace

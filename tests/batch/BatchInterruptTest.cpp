@@ -24,15 +24,15 @@ class BatchInterruptTest : public ::testing::TestWithParam<TSignalCase> {
 protected:
     void SetUp() override { m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Signals.fdb"); }
 
-    // kvbatch calculating runs 1 and 2, the engine hanging on run 1, in a process
-    // group of its own like a job started from a shell.
+    // kvbatch calculating runs 1 and 2 one at a time, the engine hanging on run 1,
+    // in a process group of its own like a job started from a shell.
     void StartCalculation()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELDA_STANDIN_MODE", "1=hang");
         m_batch.setProcessEnvironment(env);
         m_batch.setChildProcessModifier([] { ::setpgid(0, 0); });
-        m_batch.start(BinDir() + "/kvbatch", {"--yes", "calculate", m_db, "1", "2"});
+        m_batch.start(BinDir() + "/kvbatch", {"--yes", "calculate", "--jobs", "1", m_db, "1", "2"});
         ASSERT_TRUE(m_batch.waitForStarted());
         m_pid = pid_t(m_batch.processId());
         ASSERT_TRUE(WaitFor([&] { return !ChildrenNamed(m_pid, kEngine).isEmpty(); }, 60000))

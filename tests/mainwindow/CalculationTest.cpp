@@ -282,7 +282,8 @@ TEST(KvbatchCalculateTest, CalculatesAndReportsPerRun)
     };
     const QString db = scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Batch.fdb");
     QString out, err;
-    EXPECT_EQ(run({"calculate", db}, &out, &err, "3=error"), 1);
+    // One engine at a time: the runs end in table order.
+    EXPECT_EQ(run({"calculate", "--jobs", "1", db}, &out, &err, "3=error"), 1);
     QStringList lines = out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << out; // stop on error after run 3
     EXPECT_EQ(lines[0], "1\tOK");

@@ -2,6 +2,7 @@
 
 #include "connection/BatchConnection.h"
 #include "Errors.h"
+#include "cluster/TClusterRuns.h"
 #include "database/ScenarioDatabase.h"
 #include "inputfile/TInputFile.h"
 #include "operations/TRunCalculator.h"
@@ -16,14 +17,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
 // The command line's side of a calculation: default answers, one line per run.
 class TBatchCalculationHost : public ICalculationHost {
 public:
-    explicit TBatchCalculationHost(const std::function<void(const QString&)>& report) : m_report(report) {}
-    bool AskMultipleRunOptions(TMultipleRunOptions&) override { return true; }
+    TBatchCalculationHost(const std::function<void(const QString&)>& report, int parallelRuns)
+        : m_report(report), m_parallelRuns(parallelRuns)
+    {
+    }
+    bool AskMultipleRunOptions(TMultipleRunOptions& options) override
+    {
+        options.parallelRuns = m_parallelRuns;
+        return true;
+    }
     void RunRecorded(qint32 runId, int outcome, const QString& message) override
     {
         QString text = outcome == eoSuccess ? QStringLiteral("OK") : message;
@@ -37,6 +48,7 @@ public:
 
 private:
     std::function<void(const QString&)> m_report;
+    int m_parallelRuns;
     int m_failures = 0;
 };
 
@@ -84,6 +96,19 @@ private:
     int m_imported = 0;
 };
 
+// Makes the last used project current: its selected runs are the default choice.
+void LocateLastProject(const QSqlDatabase& db, TdmVelda& dm, const QString& purpose)
+{
+    TDataset& projects = dm.Table(QStringLiteral("Projects"));
+    if (!projects.Active())
+        projects.Open();
+    if (!dm.Table(QStringLiteral("Runs")).Active())
+        dm.Table(QStringLiteral("Runs")).Open();
+    const QVariant last = SingleValue(db, QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+    if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
+        throw EKaldaError(QStringLiteral("There is no last used project to %1.").arg(purpose));
+}
+
 } // namespace
 
 QString TBatchCommands::Upgrade(const QString& database)
@@ -104,7 +129,11 @@ int TBatchCommands::ImportSeries(const QString& database, const QString& locatio
     return ui.Imported();
 }
 
-TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
+
+TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir)
+    : m_ui(ui), m_programDir(programDir), m_parallelRuns(std::max(1, QThread::idealThreadCount()))
+{
+}
 
 QString TBatchCommands::TemplatePath(bool empty) const
 {
@@ -171,19 +200,12 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
                                const std::function<void(const QString&)>& report)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
-    TRunOperations& operations = session.operations;
-    TDataset& projects = session.dm.Table(QStringLiteral("Projects"));
-    projects.Open();
-    session.dm.Table(QStringLiteral("Runs")).Open();
-    TBatchCalculationHost host(report);
-
+    TBatchCalculationHost host(report, m_parallelRuns);
     if (runIds.isEmpty()) {
-        const QVariant last = SingleValue(session.connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
-        if (!last.isValid() || !projects.Locate(QStringLiteral("PROJECTID"), last))
-            throw EKaldaError(QStringLiteral("There is no last used project to calculate."));
-        operations.CalculateSelectedRuns(host);
+        LocateLastProject(session.connection.Db(), session.dm, QStringLiteral("calculate"));
+        session.operations.CalculateSelectedRuns(host);
     } else {
-        operations.CalculateRuns(runIds, host);
+        session.operations.CalculateRuns(runIds, host);
     }
     return host.Failures() == 0;
 }
@@ -239,4 +261,27 @@ void TBatchCommands::CreateRuns(const QString& database, const QString& descript
         report(QString::number(runId) + QLatin1Char('\t') +
                SingleValue(session.connection.Db(), QStringLiteral("SELECT NAME FROM RUNS WHERE RUNID = ") + QString::number(runId))
                    .toString());
+}
+
+QStringList TBatchCommands::Submit(const QString& database, const QList<qint32>& runIds)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TBatchCalculationHost host({}, 1);
+    if (runIds.isEmpty())
+        LocateLastProject(session.connection.Db(), session.dm, QStringLiteral("submit"));
+    return TClusterRuns(session.dm, m_ui, m_clock, host, session.runDirectory, m_programDir).Submit(runIds);
+}
+
+bool TBatchCommands::Collect(const QString& database, const std::function<void(const QString&)>& report,
+                             const std::function<void(const QString&)>& note)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TBatchCalculationHost host(report, 1);
+    const TCollectSummary summary =
+        TClusterRuns(session.dm, m_ui, m_clock, host, session.runDirectory, m_programDir).Collect();
+    for (const QString& line : summary.StillRunning)
+        note(line);
+    if (!summary.StillRunning.isEmpty())
+        note(QStringLiteral("%1 run(s) still on the cluster; collect again later.").arg(summary.StillRunning.size()));
+    return summary.Failed == 0;
 }

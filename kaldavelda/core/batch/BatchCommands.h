@@ -33,6 +33,16 @@ public:
     // tab, and its name.
     void CreateRuns(const QString& database, const QString& descriptionPath,
                     const std::function<void(const QString&)>& report);
+    // Submits the given runs (default: the selected runs of the last project) to
+    // the Slurm cluster as one job array; returns "RUNID\tJOB_TASK" per run.
+    QStringList Submit(const QString& database, const QList<qint32>& runIds);
+    // Records the submitted runs whose cluster tasks have ended (`report` as for
+    // Calculate); returns whether every recorded run succeeded. `note` hears the
+    // runs still on the cluster.
+    bool Collect(const QString& database, const std::function<void(const QString&)>& report,
+                 const std::function<void(const QString&)>& note);
+    // How many engines Calculate runs at the same time (default: one per core).
+    void SetParallelRuns(int runs) { m_parallelRuns = runs; }
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
     // Opens the database the way the scenario manager does, which upgrades an older
@@ -61,4 +71,5 @@ private:
     IUserInterface& m_ui;
     QString m_programDir;
     TSystemClock m_clock;
+    int m_parallelRuns;
 };

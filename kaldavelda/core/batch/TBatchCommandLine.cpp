@@ -20,6 +20,30 @@ qint32 IdArgument(const QString& text, const char* what)
 qint32 RunIdArgument(const QString& text) { return IdArgument(text, "run"); }
 qint32 ProjectIdArgument(const QString& text) { return IdArgument(text, "project"); }
 
+// Takes "--jobs N" (or "--jobs=N") out of the arguments; 0 when absent.
+int TakeJobsOption(QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        QString value;
+        if (args[i] == QLatin1String("--jobs") && i + 1 < args.size()) {
+            value = args.takeAt(i + 1);
+        } else if (args[i].startsWith(QLatin1String("--jobs="))) {
+            value = args[i].mid(7);
+        } else if (args[i] == QLatin1String("--jobs")) {
+            throw EKaldaError(QStringLiteral("--jobs needs a number of engines."));
+        } else {
+            continue;
+        }
+        args.removeAt(i);
+        bool ok = false;
+        const int jobs = value.toInt(&ok);
+        if (!ok || jobs < 1)
+            throw EKaldaError(QStringLiteral("\"%1\" is not a number of engines for --jobs.").arg(value));
+        return jobs;
+    }
+    return 0;
+}
+
 } // namespace
 
 TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err)
@@ -33,8 +57,13 @@ QString TBatchCommandLine::UsageText()
         "usage: kvbatch [--yes] COMMAND ...\n"
         "  create-db [--empty] PATH   write a new scenario database\n"
         "  write-input DB RUNID       write the run's engine input files into the run directory\n"
-        "  calculate DB [RUNID...]    calculate the given runs (default: the selected runs\n"
-        "                             of the last project) as the main window does\n"
+        "  calculate [--jobs N] DB [RUNID...]\n"
+        "                             calculate the given runs (default: the selected runs\n"
+        "                             of the last project) as the main window does, with up\n"
+        "                             to N engines at once (default: one per core)\n"
+        "  submit DB [RUNID...]       write the runs' input files and submit them to the Slurm\n"
+        "                             cluster as one job array (the nodes must see the run directory)\n"
+        "  collect DB                 record the submitted runs whose cluster tasks have ended\n"
         "  runs DB                    list projects and runs with their result columns\n"
         "  create-runs DB FILE        make the runs the runs wizard makes from the choices\n"
         "                             in FILE; one line per new run: RUNID, a tab, its name\n"
@@ -80,6 +109,8 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             m_out(commands.WriteInput(args[0], RunIdArgument(args[1])));
         } else if (command == QLatin1String("calculate")) {
+            if (const int jobs = TakeJobsOption(args); jobs > 0)
+                commands.SetParallelRuns(jobs);
             if (args.isEmpty())
                 return Usage();
             const QString database = args.takeFirst();
@@ -92,6 +123,20 @@ int TBatchCommandLine::Run(QStringList args)
                 return ExitCodeForSignal(TTerminationSignals::Signal());
             }
             if (!allSucceeded)
+                return 1;
+        } else if (command == QLatin1String("submit")) {
+            if (args.isEmpty())
+                return Usage();
+            const QString database = args.takeFirst();
+            QList<qint32> runIds;
+            for (const QString& arg : args)
+                runIds << RunIdArgument(arg);
+            for (const QString& line : commands.Submit(database, runIds))
+                m_out(line);
+        } else if (command == QLatin1String("collect")) {
+            if (args.size() != 1)
+                return Usage();
+            if (!commands.Collect(args[0], m_out, m_err))
                 return 1;
         } else if (command == QLatin1String("runs")) {
             if (args.size() != 1)

@@ -68,6 +68,13 @@ QString TEngineRunner::RunScriptLine(const QString& enginePath, const QString& i
     return ShellQuoted(enginePath) + QLatin1Char(' ') + input;
 }
 
+void TEngineRunner::WriteCommandFile(const QString& path, const QString& enginePath, const QString& inputFileName)
+{
+    WriteTextFile(path, RunScriptLine(enginePath, inputFileName) + QLatin1Char('\n'));
+}
+
+QString TEngineRunner::CommandFileName(int runId) { return RunFileName(runId, QStringLiteral("sh")); }
+
 int TEngineRunner::OutcomeFromErrorFile(const QString& errorFilePath)
 {
     if (errorFilePath.isEmpty() || !QFileInfo::exists(errorFilePath))
@@ -91,18 +98,22 @@ TEngineRunResult TEngineRunner::RunEngine(const QString& inputFileName, int wind
     const QString enginePath = EnginePath();
     // run.sh repeats the last start for whoever wants to redo it by hand; it is
     // not what starts the engine.
-    WriteTextFile(runDir.filePath(QString::fromLatin1(RunScriptName)),
-                  RunScriptLine(enginePath, inputFileName) + QLatin1Char('\n'));
+    WriteCommandFile(runDir.filePath(QString::fromLatin1(RunScriptName)), enginePath, inputFileName);
 
+    return Judge(m_runner.Run(enginePath, {inputFileName}, m_runDirectory), m_runDirectory, inputFileName);
+}
+
+TEngineRunResult TEngineRunner::Judge(const TProcessResult& process, const QString& runDirectory,
+                                      const QString& inputFileName)
+{
     TEngineRunResult result;
-    const TProcessResult process = m_runner.Run(enginePath, {inputFileName}, m_runDirectory);
     if (!process.Started()) {
         result.Outcome = eoNotStarted;
         result.StartError = process.StartError;
         return result;
     }
 
-    const QString errorPath = FindFileIgnoringCase(m_runDirectory, ErrorFileName(inputFileName));
+    const QString errorPath = FindFileIgnoringCase(runDirectory, ErrorFileName(inputFileName));
     if (process.Interrupted && (process.End == TProcessResult::TEnd::Crashed ||
                                 OutcomeFromErrorFile(errorPath) != eoSuccess)) {
         // We stopped the engine because we were told to stop ourselves: whatever it

@@ -53,6 +53,17 @@ public:
     // The one line of run.sh for this engine and input file.
     static QString RunScriptLine(const QString& enginePath, const QString& inputFileName);
 
+    // Writes `path` as a one-line sh script that starts the engine on the input file.
+    static void WriteCommandFile(const QString& path, const QString& enginePath, const QString& inputFileName);
+    // The command file of one run when several engines run at once ("17.sh"): a
+    // shared run.sh would be written by every start.
+    static QString CommandFileName(int runId);
+
+    // The outcome of an engine that ran on `inputFileName` in `runDirectory` and
+    // ended as `process` tells.
+    static TEngineRunResult Judge(const TProcessResult& process, const QString& runDirectory,
+                                  const QString& inputFileName);
+
     // Outcome from the error file alone (absent, empty, 12 lines, other).
     static int OutcomeFromErrorFile(const QString& errorFilePath);
 

@@ -25,7 +25,7 @@ QString CheckedFileStem(const QString& code)
 
 TEngineTextFile::TEngineTextFile(const QString& path) : m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, m_file.errorString()));
 }
 
@@ -57,9 +57,8 @@ void TEngineTextFile::Flush()
 void TEngineTextFile::Close()
 {
     Flush();
-    if (!m_file.flush())
+    if (!m_file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
-    m_file.close();
 }
 
 TRow::TRow(const QSqlQuery& query) : m_record(query.record()), m_exists(query.isValid())

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,7 +41,9 @@ public:
 private:
     void Flush();
 
-    QFile m_file;
+    // Written aside and renamed into place on Close: an engine of another run
+    // may be reading the same weather or irrigation file right now.
+    QSaveFile m_file;
     QByteArray m_buffer;
 };
 

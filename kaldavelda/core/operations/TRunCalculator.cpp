@@ -8,8 +8,12 @@
 #include "engine/RunFiles.h"
 #include "inputfile/TInputFile.h"
 #include "operations/RunRecord.h"
+#include "parallel/TEngineBatch.h"
 
 #include <QDir>
+
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -111,20 +115,22 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
             return true;
     }
 
-    runs.First();
     m_host.ShowRunStatusPage();
     bool stop = false;
-    int index = 0;
-    while (!runs.Eof() && !stop) {
-        if (TTerminationSignals::Requested()) {
-            stop = true;
-            break;
+    if (options.parallelRuns > 1 && count > 1) {
+        stop = !CalculateInParallel(isChosen, count, options);
+    } else {
+        int index = 0;
+        for (runs.First(); !runs.Eof() && !stop; m_ui.ProcessEvents()) {
+            if (TTerminationSignals::Requested()) {
+                stop = true;
+                break;
+            }
+            if (isChosen())
+                CalculateCurrentRun(++index, count, options, stop);
+            if (!stop)
+                runs.Next();
         }
-        if (isChosen())
-            CalculateCurrentRun(++index, count, options, stop);
-        if (!stop)
-            runs.Next();
-        m_ui.ProcessEvents();
     }
     if (count > 1)
         m_host.Beep();
@@ -133,18 +139,27 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
     return !stop;
 }
 
-void TRunCalculator::CalculateCurrentRun(int index, int count, const TMultipleRunOptions& options, bool& stop)
+void TRunCalculator::ResetCurrentRun()
 {
-    TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
-    const qint32 runId = qint32(runs.Integer(QLatin1String(RunColumn::RunId)));
     const QString notAvailable = QLatin1String(ResultState::NotAvailable);
-    PostRunValues(m_dm, runs,
+    PostRunValues(m_dm, m_dm.Table(QStringLiteral("Runs")),
                   {{RunColumn::ResultsSummary, notAvailable},
                    {RunColumn::ResultsDetailed, notAvailable},
                    {RunColumn::ResultsReport, QStringLiteral("No")},
                    {RunColumn::ModelErrorText, QString()}});
+}
 
+QString TRunCalculator::PrepareCurrentRun()
+{
+    const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
+    ResetCurrentRun();
     DeleteRunOutput(m_runDirectory, runId);
+    return WriteInputOfCurrentRun();
+}
+
+QString TRunCalculator::WriteInputOfCurrentRun()
+{
+    const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
     const QString inputName = TInputFile::FileNameFor(runId);
     try {
         TInputFile(runId, QDir(m_runDirectory).filePath(inputName), m_dm.Database(), m_ui, m_clock).Write();
@@ -153,17 +168,17 @@ void TRunCalculator::CalculateCurrentRun(int index, int count, const TMultipleRu
     } catch (const EKaldaError& e) {
         throw EKaldaError(QStringLiteral("Run %1 was not calculated: %2").arg(runId).arg(e.Message()));
     }
+    return inputName;
+}
 
-    TEngineRunResult result;
-    {
-        TEngineScope scope(m_host, index, count, runId);
-        TEngineRunner runner(m_ui, m_engineFolder, m_runDirectory);
-        result = runner.RunEngine(inputName, options.windowType);
-    }
-
+TOutcomeRecord TRunCalculator::RecordCurrentRun(const TEngineRunResult& result, bool stopOnError)
+{
+    TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
+    const qint32 runId = qint32(runs.Integer(QLatin1String(RunColumn::RunId)));
     const QString errorFile = QDir(m_runDirectory).filePath(RunFileName(runId, QStringLiteral("ERR")));
-    TOutcomeRecord record = RecordFor(result.Outcome, FitErrorText(result.ErrorText, errorFile), options.stopOnError);
+    TOutcomeRecord record = RecordFor(result.Outcome, FitErrorText(result.ErrorText, errorFile), stopOnError);
     const QString available = QLatin1String(ResultState::Available);
+    const QString notAvailable = QLatin1String(ResultState::NotAvailable);
     if (result.Outcome == eoSuccess) {
         // A state stays NotAvailable when the engine left no such file.
         PostRunValues(m_dm, runs,
@@ -182,8 +197,104 @@ void TRunCalculator::CalculateCurrentRun(int index, int count, const TMultipleRu
                        {RunColumn::ResultsReport, QStringLiteral("No")}});
     }
     m_host.RunRecorded(runId, result.Outcome, record.errorText);
+    return record;
+}
+
+void TRunCalculator::CalculateCurrentRun(int index, int count, const TMultipleRunOptions& options, bool& stop)
+{
+    const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
+    const QString inputName = PrepareCurrentRun();
+
+    TEngineRunResult result;
+    {
+        TEngineScope scope(m_host, index, count, runId);
+        TEngineRunner runner(m_ui, m_engineFolder, m_runDirectory);
+        result = runner.RunEngine(inputName, options.windowType);
+    }
+
+    const TOutcomeRecord record = RecordCurrentRun(result, options.stopOnError);
     if (!record.message.isEmpty())
         m_ui.Message(record.messageKind, record.message, TButtons::OK);
     // Told to end (Ctrl-C, logout): the run in hand is recorded, no other starts.
     stop = record.stops || TTerminationSignals::Requested();
+}
+
+void TRunCalculator::LocateRun(qint32 runId)
+{
+    if (!m_dm.Table(QStringLiteral("Runs")).Locate(QLatin1String(RunColumn::RunId), runId))
+        throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
+}
+
+bool TRunCalculator::CalculateInParallel(const std::function<bool()>& isChosen, int count,
+                                         const TMultipleRunOptions& options)
+{
+    TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
+    QList<qint32> waiting;
+    for (runs.First(); !runs.Eof(); runs.Next())
+        if (isChosen())
+            waiting << qint32(runs.Integer(QLatin1String(RunColumn::RunId)));
+
+    TEngineBatch engines(m_ui, m_engineFolder, m_runDirectory);
+    // The host's disabled state lasts while any engine runs.
+    struct TEnginesRunning {
+        ICalculationHost& host;
+        bool any = false;
+        ~TEnginesRunning()
+        {
+            if (any)
+                host.EngineFinished();
+        }
+    } enginesRunning{m_host};
+    std::exception_ptr failure;
+    TOutcomeRecord stopping;
+    bool stop = false;
+    int index = 0;
+    const auto stopWith = [&](const TOutcomeRecord& record) {
+        if (!stop || stopping.message.isEmpty())
+            stopping = record;
+        stop = true;
+    };
+    // Every engine started is waited for and recorded, whatever happens to the
+    // others: one that fails stops only the starting of new ones.
+    while ((!stop && !waiting.isEmpty()) || engines.Running() > 0) {
+        while (!stop && !waiting.isEmpty() && engines.Running() < options.parallelRuns) {
+            if (TTerminationSignals::Requested()) {
+                stop = true;
+                break;
+            }
+            const qint32 runId = waiting.takeFirst();
+            try {
+                LocateRun(runId);
+                const QString inputName = PrepareCurrentRun();
+                m_host.EngineStarting(++index, count, runId);
+                enginesRunning.any = true;
+                engines.Start(runId, inputName);
+            } catch (...) {
+                failure = std::current_exception();
+                stop = true;
+            }
+        }
+        for (const TEndedEngine& ended : engines.WaitForEnded()) {
+            try {
+                LocateRun(ended.RunId);
+                const TOutcomeRecord record = RecordCurrentRun(ended.Result, options.stopOnError);
+                if (record.stops)
+                    stopWith(record);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+            }
+        }
+        if (TTerminationSignals::Requested())
+            stop = true;
+        m_ui.ProcessEvents();
+    }
+    if (std::exchange(enginesRunning.any, false))
+        m_host.EngineFinished();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!stopping.message.isEmpty())
+        m_ui.Message(stopping.messageKind, stopping.message, TButtons::OK);
+    return !stop;
 }

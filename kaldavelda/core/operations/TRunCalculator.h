@@ -14,6 +14,8 @@ class TdmVelda;
 struct TMultipleRunOptions {
     int windowType = 1; // 0 normal, 1 minimised, 2 hidden
     bool stopOnError = true;
+    // How many engines may run at the same time.
+    int parallelRuns = 1;
 };
 
 // What the window (or the command-line tool) does around the calculation.
@@ -61,9 +63,24 @@ public:
 
     static constexpr int kErrorColumnSize = 2000;
 
+    // The steps of one run, for callers that start its engine elsewhere (on a
+    // cluster). Both work on the runs table's current row.
+    // Resets the result columns, deletes the old output and writes the input
+    // files; returns the input file's name.
+    QString PrepareCurrentRun();
+    // Resets the result columns only (the outputs are the engine's to replace).
+    void ResetCurrentRun();
+    // Writes the input files of the current run; returns the input file's name.
+    QString WriteInputOfCurrentRun();
+    // Writes the outcome into the row and tells the host; returns what the user
+    // is to be told.
+    TOutcomeRecord RecordCurrentRun(const TEngineRunResult& result, bool stopOnError);
+
 private:
     bool Calculate(const std::function<bool()>& isChosen, int count);
     void CalculateCurrentRun(int index, int count, const TMultipleRunOptions& options, bool& stop);
+    bool CalculateInParallel(const std::function<bool()>& isChosen, int count, const TMultipleRunOptions& options);
+    void LocateRun(qint32 runId);
 
     TdmVelda& m_dm;
     IUserInterface& m_ui;

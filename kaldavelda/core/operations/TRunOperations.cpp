@@ -121,6 +121,29 @@ QString TRunOperations::RunFilePath(const QString& extension) const
     return QDir(RunDirectory()).filePath(RunFileName(CurrentRunId(), extension));
 }
 
+bool TRunOperations::LocateRun(qint32 runId)
+{
+    OpenRunTables();
+    const QVariant project =
+        SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+    return project.isValid() && m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), project) &&
+           Runs().Locate(Col(RunColumn::RunId), runId);
+}
+
+QList<qint32> TRunOperations::ChosenRunIds()
+{
+    TDataset& runs = Runs();
+    m_dm.PostPendingRun();
+    if (!runs.Active())
+        runs.Open();
+    QList<qint32> chosen;
+    TKeepPosition keep(runs);
+    for (runs.First(); !runs.Eof(); runs.Next())
+        if (IsChosenForExecution(runs))
+            chosen << qint32(runs.Integer(Col(RunColumn::RunId)));
+    return chosen;
+}
+
 void TRunOperations::CalculateSelectedRuns(ICalculationHost& host)
 {
     TRunCalculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder).CalculateSelectedRuns();
@@ -137,14 +160,8 @@ void TRunOperations::OpenRunTables() const
 
 void TRunOperations::GoToRun(qint32 runId)
 {
-    OpenRunTables();
-    const QVariant project = SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") +
-                                                              QString::number(runId));
-    if (!project.isValid())
+    if (!LocateRun(runId))
         throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
-    m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), project);
-    if (!Runs().Locate(Col(RunColumn::RunId), runId))
-        throw EKaldaError(QStringLiteral("Internal error"));
 }
 
 void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost& host)

@@ -61,8 +61,10 @@ public:
     // whether it exists or not.
     QString RunFilePath(const QString& extension) const;
 
-    // Puts the projects table on the run's project and the runs table on the run.
-    // Raises EKaldaError when the database has no such run.
+    // Makes the run current, whatever project it belongs to: the projects table on
+    // the run's project, the runs table on the run. LocateRun answers false when
+    // there is no such run, GoToRun raises EKaldaError.
+    bool LocateRun(qint32 runId);
     void GoToRun(qint32 runId);
 
     // Copies the current run with its detail rows (not its files) under a new RunID
@@ -82,6 +84,8 @@ public:
     // the files of every deleted run go once the rows are gone.
     void DeleteRun(qint32 runId);
     void DeleteProject(qint32 projectId);
+    // The IDs of the runs chosen for execution in the current project, in table order.
+    QList<qint32> ChosenRunIds();
 
     // The selected runs of the current project, as the window's Calculate does.
     void CalculateSelectedRuns(ICalculationHost& host);

@@ -1,0 +1,57 @@
+#pragma once
+// Calculating runs on a Slurm cluster: Submit writes the runs' input files into
+// the run directory (which the nodes must see) and hands one job array to the
+// cluster, one task per run; Collect judges the tasks that have ended with the
+// same outcome rules as a calculation on this machine and records them. Only
+// this process writes to the database; the tasks only write files.
+//
+// Each submitted run N keeps the file N.slurm ("JOB_TASK") until it is
+// collected; its task leaves N.status (the engine command's exit status) when
+// the engine has ended.
+#include "Sleeper.h"
+#include "UserInterface.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ICalculationHost;
+class TdmVelda;
+
+struct TCollectSummary {
+    int Recorded = 0;
+    int Failed = 0;
+    // "Run 17: job 12_0 is PENDING", one per run still on the cluster.
+    QStringList StillRunning;
+};
+
+class TClusterRuns {
+public:
+    TClusterRuns(TdmVelda& dm, IUserInterface& ui, const IClock& clock, ICalculationHost& host,
+                 const QString& runDirectory, const QString& engineFolder);
+
+    // Submits these runs (default: the runs selected for execution in the current
+    // project) and returns "RUNID\tJOB_TASK" per run. Nothing in the database
+    // changes unless the cluster accepted the job.
+    QStringList Submit(QList<qint32> runIds);
+    // Records every submitted run whose task has ended; those still running are
+    // left for a later call.
+    TCollectSummary Collect();
+
+    // The ticket and status file names of run N.
+    static QString TicketFileName(qint32 runId);
+    static QString StatusFileName(qint32 runId);
+    // The script of the job array: task i runs the command file of runIds[i] in
+    // the run directory and leaves its exit status.
+    static QString JobScript(const QString& runDirectory, const QList<qint32>& runIds);
+
+private:
+    void CheckNodesSeeRunDirectory() const;
+
+    TdmVelda& m_dm;
+    IUserInterface& m_ui;
+    const IClock& m_clock;
+    ICalculationHost& m_host;
+    QString m_runDirectory;
+    QString m_engineFolder;
+};
