@@ -180,7 +180,7 @@ TEST_F(LocalConnectTest, OpenAnotherDatabase)
 }
 
 // Every schema version but 89 asks to update; Cancel leaves the database as it was,
-// OK ends in the refusal of this build; neither connects.
+// and so does OK for a version no upgrade step starts from: neither connects.
 TEST_F(LocalConnectTest, OlderDatabaseAsksAndIsNotTouched)
 {
     struct TCase {
@@ -194,10 +194,11 @@ TEST_F(LocalConnectTest, OlderDatabaseAsksAndIsNotTouched)
                             "Kalda-VELDA to database version 89.";
     const TCase cases[] = {
         {70, true, TAnswer::Cancel, {}, {}},
-        {70, true, TAnswer::OK, {}, {refused.arg(70)}},
-        {88, true, TAnswer::OK, {}, {refused.arg(88)}},
+        {4, true, TAnswer::OK, {}, {refused.arg(4)}},
         {90, true, TAnswer::Cancel, {}, {}},
-        {0, false, TAnswer::OK, {"Error: Internal error"}, {refused.arg(-99)}},
+        {90, true, TAnswer::OK, {}, {refused.arg(90)}},
+        // The connector reads the version, and so does the upgrade: each reports the missing row.
+        {0, false, TAnswer::OK, {"Error: Internal error"}, {"Error: Internal error", refused.arg(-99)}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.version);
@@ -221,6 +222,44 @@ TEST_F(LocalConnectTest, OlderDatabaseAsksAndIsNotTouched)
         }
         EXPECT_EQ(LocalValue(path, "SELECT COUNT(*) FROM RUNS").toInt(), 1);
     }
+}
+
+// The upgrade the user agreed to: a backup next to the database first, then every
+// step with its messages, a log next to the database, and the database opens at the
+// current version.
+TEST_F(LocalConnectTest, OlderDatabaseIsBackedUpUpgradedAndOpened)
+{
+    QDir().mkpath(scratch.Path("data"));
+    scratch.CopyDatabase(DataDir() + "/scenario_v5.fdb", "data/Scenarios.fdb");
+    const QString program = InstallInto(scratch, database);
+    QDir().mkpath(program + "/Updates");
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Updates/Update_76_77.txt", program + "/Updates/Update_76_77.txt"));
+    QFile::setPermissions(program + "/Updates", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(program + "/Updates/Update_76_77.txt", QFile::ReadOwner | QFile::WriteOwner);
+
+    ui.Expect(TMsgKind::Confirmation, UpdateText(database), TAnswer::OK);
+    {
+        TConnectSequence sequence(ui, sleeper, program);
+        ASSERT_TRUE(sequence.ConnectAtStartUp()) << ui.Transcript().join("\n");
+        EXPECT_EQ(SingleValue(sequence.Database(), "SELECT DBVERSION FROM DBINFO").toInt(), 89);
+        // An upgraded database has been in use before: no first-access question.
+        EXPECT_EQ(SingleValue(sequence.Database(), "SELECT ACCESSED FROM DBINFO").toString(), "Yes");
+    }
+    EXPECT_TRUE(ui.AllConsumed());
+    EXPECT_EQ(ui.Transcript().size(), 1 + 2 * 84);
+    EXPECT_EQ(ui.Transcript().last(),
+              "Information: This database is succesfully upgraded to version 89.\r(Correct irrigations part 2).");
+
+    const QStringList backups = QDir(scratch.Path("data")).entryList({"Scenarios_Backup_v5_*.fdb"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const QString backup = scratch.Path("data/") + backups[0];
+    EXPECT_EQ(QFile::permissions(backup) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(LocalValue(backup, "SELECT DBVERSION FROM DBINFO").toInt(), 5);
+    QFile log(scratch.Path("data/Scenarios_upgrade.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("Step 5 -> 6 (Update test)")) << text;
+    EXPECT_TRUE(text.contains("reached version 89")) << text;
 }
 
 TEST_F(LocalConnectTest, MissingConnectionTestFileMeansFirebirdIsNotReady)

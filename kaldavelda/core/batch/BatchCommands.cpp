@@ -40,6 +40,7 @@ private:
     int m_failures = 0;
 };
 
+<<<<<<< HEAD
 // One command's work on a database: the connection, the data module with its run
 // directory, and the run operations over both, made and ended in that order.
 struct TBatchSession {
@@ -54,9 +55,55 @@ struct TBatchSession {
     QString runDirectory;
     TdmVelda dm;
     TRunOperations operations;
+=======
+// The command line's answers to an import: its own questions as the console gives
+// them, and the file named on the command line for the file dialog.
+class TChosenFileInterface : public IUserInterface {
+public:
+    TChosenFileInterface(IUserInterface& inner, const QString& file) : m_inner(inner), m_file(file) {}
+    TAnswer Message(TMsgKind kind, const QString& text, TButtons buttons) override
+    {
+        if (text.startsWith(QLatin1String("Imported: ")))
+            m_imported = text.section(QLatin1Char(' '), 1, 1).toInt();
+        return m_inner.Message(kind, text, buttons);
+    }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return m_file; }
+    QString SaveFileName(const QString& t, const QString& d, const QString& f) override
+    {
+        return m_inner.SaveFileName(t, d, f);
+    }
+    QString DirectoryName(const QString& t, const QString& d) override { return m_inner.DirectoryName(t, d); }
+    void BeginBusy() override { m_inner.BeginBusy(); }
+    void EndBusy() override { m_inner.EndBusy(); }
+    void ProcessEvents() override { m_inner.ProcessEvents(); }
+    int Imported() const { return m_imported; }
+
+private:
+    IUserInterface& m_inner;
+    QString m_file;
+    int m_imported = 0;
+>>>>>>> upgrade
 };
 
 } // namespace
+
+QString TBatchCommands::Upgrade(const QString& database)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    return QStringLiteral("Schema version ") +
+           QString::number(SingleValue(connection.Db(), QStringLiteral("SELECT DBVERSION FROM DBINFO")).toInt());
+}
+
+int TBatchCommands::ImportSeries(const QString& database, const QString& location, TSeriesKind kind,
+                                 const QString& file)
+{
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    TChosenFileInterface ui(m_ui, QFileInfo(file).absoluteFilePath());
+    TdmVelda dm(ui, m_clock, connection.Db().connectionName());
+    if (!::ImportSeries(dm, kind, location))
+        throw EKaldaError(QStringLiteral("Nothing was imported."));
+    return ui.Imported();
+}
 
 TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir) : m_ui(ui), m_programDir(programDir) {}
 

@@ -3,6 +3,7 @@
 // it without starting a process.
 #include "Sleeper.h"
 #include "UserInterface.h"
+#include "imports/SeriesImport.h"
 
 #include <QString>
 #include <QList>
@@ -34,6 +35,12 @@ public:
                     const std::function<void(const QString&)>& report);
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
+    // Opens the database the way the scenario manager does, which upgrades an older
+    // one once the question was answered; returns "Schema version N".
+    QString Upgrade(const QString& database);
+    // Replaces a location's groundwater levels or pressure heads by the series in
+    // `file` (the file dialog's answer); returns the number of rows imported.
+    int ImportSeries(const QString& database, const QString& location, TSeriesKind kind, const QString& file);
 
     // Copies a run (settings and detail rows, not its files); returns the copy's RunID.
     qint32 CopyRun(const QString& database, qint32 runId);

@@ -49,6 +49,9 @@ QString TBatchCommandLine::UsageText()
         "  graph DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
         "                             draw the run's graph as PNG (or SVG for FILE.svg)\n"
         "  graph options: --substance CODE, --depths D,D..., --date dd-Mon-yyyy, --template CODE\n"
+        "  upgrade DB                 bring an older database to the current schema version\n"
+        "  import-series DB LOCATION groundwater|pressure FILE\n"
+        "                             replace a location's groundwater levels or pressure heads\n"
         "Without --yes a question stops the command instead of being answered Yes.");
 }
 
@@ -99,6 +102,16 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() != 2)
                 return Usage();
             commands.CreateRuns(args[0], args[1], m_out);
+        } else if (command == QLatin1String("upgrade")) {
+            if (args.size() != 1)
+                return Usage();
+            m_out(commands.Upgrade(args[0]));
+        } else if (command == QLatin1String("import-series")) {
+            const QStringList kinds{QStringLiteral("groundwater"), QStringLiteral("pressure")};
+            if (args.size() != 4 || !kinds.contains(args[2]))
+                return Usage();
+            const TSeriesKind kind = args[2] == kinds[0] ? TSeriesKind::GroundwaterLevels : TSeriesKind::PressureHeads;
+            m_out(QString::number(commands.ImportSeries(args[0], args[1], kind, args[3])));
         } else if (command == QLatin1String("install")) {
             if (args.size() != 1)
                 return Usage();

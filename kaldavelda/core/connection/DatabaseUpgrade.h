@@ -1,21 +1,14 @@
 #pragma once
-// The schema version of a scenario database and the one way into the upgrade of an
-// older database. The connector calls UpgradeDatabase on its test connection after
-// the user agreed to update.
+// The one way into the upgrade of an older scenario database. The connector calls
+// UpgradeDatabase on its test connection after the user agreed to update.
 #include "Sleeper.h"
 #include "UserInterface.h"
+#include "upgrade/SchemaVersion.h"
 
-#include <QSqlDatabase>
+#include <QDateTime>
 #include <QString>
 
 class TVeldaRegistry;
-
-// The only schema version this program works with.
-inline constexpr int kCurrentSchemaVersion = 89;
-
-// "SELECT DBVERSION FROM DBINFO": the first row's value, read as a real and rounded.
-// Without a row: "Internal error" (error box) and -99. Database errors raise EDatabaseError.
-int ReadSchemaVersion(const QSqlDatabase& db, IUserInterface& ui);
 
 struct TUpgradeContext {
     QString connectionName; // the test connection: set up, closed
@@ -24,9 +17,17 @@ struct TUpgradeContext {
     const TVeldaRegistry& registry; // the installation folder and its upgrade scripts
     IUserInterface& ui;
     ISleeper& sleeper;
+    bool localFile = false; // the database is a file of this computer (backup and log go next to it)
 };
 
 // Brings the database behind the context's connection to kCurrentSchemaVersion.
 // The outcome is whether that connection is open at the end: a failed upgrade has
-// reported its reason and closed it.
+// reported its reason and closed it. A local database is first copied to a backup
+// next to it, and the steps are logged in a file next to it.
 bool UpgradeDatabase(const TUpgradeContext& context);
+
+// The backup of a local database before its upgrade from `version`:
+// <folder>/<name>_Backup_v<version>_<yyyyMMddhhmmss>.<extension>.
+QString UpgradeBackupPath(const QString& databasePath, int version, const QDateTime& when);
+// The log of the upgrades of a local database: <folder>/<name>_upgrade.log.
+QString UpgradeLogPath(const QString& databasePath);

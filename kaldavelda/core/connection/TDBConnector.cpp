@@ -168,7 +168,8 @@ bool TDBConnector::CheckConnection()
         if (answer != TAnswer::OK)
             return false;
         m_ui.ProcessEvents();
-        UpgradeDatabase(TUpgradeContext{kTestConnection, m_path, version, m_registry, m_ui, m_sleeper});
+        UpgradeDatabase(
+            TUpgradeContext{kTestConnection, m_path, version, m_registry, m_ui, m_sleeper, m_settings.IsLocal()});
         return IsOpen(kTestConnection);
     } catch (const EKaldaError& e) {
         m_ui.ShowError(e.Message());

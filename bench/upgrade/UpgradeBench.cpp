@@ -1,0 +1,129 @@
+// The whole upgrade from the oldest database (schema version 5, with the
+// demonstration rows) to the current version, with the fixed pauses between schema
+// statements left out (reported as a counter instead). Aim: under 10 s.
+//
+// The import of a groundwater file of 100,000 lines through the data module, from
+// the question to "Imported: ...": reading and checking the file, replacing the
+// series in one transaction, repositioning the tables. Aim: under 2 s.
+//
+// Both run on copies as shipped (synchronous page writes) and, to tell the work from
+// the waiting for the disk, on copies with asynchronous writes.
+#include "Sleeper.h"
+#include "UserInterface.h"
+#include "database/ScenarioDatabase.h"
+#include "datamodule/TdmVelda.h"
+#include "imports/SeriesImport.h"
+#include "upgrade/ScenarioDBUpdate.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+
+namespace {
+
+QString BuildDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"); }
+
+// A copy of a built database. `synchronousWrites` 1 keeps the engine's forced
+// (synchronous) page writes of the shipped files; 0 switches them off on the copy,
+// which shows the cost of the work itself apart from waiting for the disk.
+QString CopyOf(const QTemporaryDir& root, const QString& templateName, const QString& name, bool synchronousWrites)
+{
+    const QString path = root.filePath(name);
+    QFile::remove(path);
+    QFile::copy(BuildDir() + QStringLiteral("/data/") + templateName, path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!synchronousWrites)
+        QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), path});
+    return path;
+}
+
+void BM_UpgradeOldestDatabase(benchmark::State& state)
+{
+    QTemporaryDir root;
+    TConsoleUserInterface ui(true, [](const QString&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path =
+            CopyOf(root, QStringLiteral("scenario_v5.fdb"), QStringLiteral("old.fdb"), state.range(0) != 0);
+        OpenScenarioDatabase(path, {}, {}, QStringLiteral("Upgrade")).close();
+        TNoSleeper sleeper;
+        TfrmDBUpdate update(QStringLiteral("Upgrade"), BuildDir() + QStringLiteral("/Updates"), ui, sleeper);
+        state.ResumeTiming();
+        if (!update.UpgradeDatabase())
+            state.SkipWithError("the upgrade failed");
+        state.PauseTiming();
+        state.counters["fixed_waits_s"] = double(sleeper.Waits().size()) * 3.0;
+        CloseScenarioDatabase(QStringLiteral("Upgrade"));
+        state.ResumeTiming();
+    }
+}
+
+// Answers every question Yes and the file dialog with one file.
+class TImportAnswers : public TConsoleUserInterface {
+public:
+    explicit TImportAnswers(const QString& file) : TConsoleUserInterface(true, [](const QString&) {}), m_file(file) {}
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return m_file; }
+
+private:
+    QString m_file;
+};
+
+void BM_ImportHundredThousandGroundwaterLevels(benchmark::State& state)
+{
+    constexpr int kLines = 100000;
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("levels.txt"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write("* day month year level (cm)\n");
+        const QDate first(1800, 1, 1);
+        for (int i = 0; i < kLines; ++i) {
+            const QDate d = first.addDays(i);
+            out.write(QByteArray::number(d.day()) + "  " + QByteArray::number(d.month()) + "  " +
+                      QByteArray::number(d.year()) + "  " + QByteArray::number(-100.0 - (i % 250) * 0.5) + "\n");
+        }
+    }
+    const QString path =
+        CopyOf(root, QStringLiteral("scenario_template.fdb"), QStringLiteral("bench.fdb"), state.range(0) != 0);
+    QSqlDatabase db = OpenScenarioDatabase(path);
+    TImportAnswers ui(file);
+    TSystemClock clock;
+    {
+        TdmVelda dm(ui, clock);
+        for (auto _ : state)
+            if (!ImportGroundwaterLevels(dm, QStringLiteral("ZANDVLIET")))
+                state.SkipWithError("the import did not run");
+        state.counters["rows"] = kLines;
+    }
+    db = QSqlDatabase();
+    CloseScenarioDatabase();
+}
+
+} // namespace
+
+BENCHMARK(BM_UpgradeOldestDatabase)->ArgName("synchronous_writes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportHundredThousandGroundwaterLevels)
+    ->ArgName("synchronous_writes")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
