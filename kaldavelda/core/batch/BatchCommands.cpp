@@ -40,7 +40,6 @@ private:
     int m_failures = 0;
 };
 
-<<<<<<< HEAD
 // One command's work on a database: the connection, the data module with its run
 // directory, and the run operations over both, made and ended in that order.
 struct TBatchSession {
@@ -55,7 +54,8 @@ struct TBatchSession {
     QString runDirectory;
     TdmVelda dm;
     TRunOperations operations;
-=======
+};
+
 // The command line's answers to an import: its own questions as the console gives
 // them, and the file named on the command line for the file dialog.
 class TChosenFileInterface : public IUserInterface {
@@ -82,7 +82,6 @@ private:
     IUserInterface& m_inner;
     QString m_file;
     int m_imported = 0;
->>>>>>> upgrade
 };
 
 } // namespace
