@@ -90,15 +90,24 @@ void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
     connect(&m_dataset, &TDataset::updateRecord, edit, finish);
     // The first key puts the record into edit, as any change does; the text itself
     // is written when the user leaves the control or the record is saved or left.
-    connect(edit, &QLineEdit::textEdited, this, [this] {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, f] {
         if (m_loading)
             return;
+        bool refused = false;
         GuardedCall(
-            [this] {
-                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing())
+            [this, &refused] {
+                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing()) {
+                    refused = true;
                     m_dataset.Edit();
+                    refused = false;
+                }
             },
             m_errorHandler);
+        // A refused edit (a predefined record) takes back what was typed.
+        if (refused) {
+            edit->setModified(false);
+            ReloadKeepingTyped(f);
+        }
     });
     Add(edit, f, [this, edit, f] {
         if (edit->isModified() && m_keepTypedExcept && *m_keepTypedExcept != f)

@@ -97,7 +97,7 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
     layout->addWidget(m_buttons);
 
     // Connected once here: hooking on every activation would add the rules again.
-    QList<QString> tables;
+    QStringList tables;
     for (const TTableSpec& t : std::as_const(m_spec.tables))
         tables << t.table;
     for (const TTableSpec& t : std::as_const(m_spec.details))
@@ -105,11 +105,11 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
     for (const TPageSpec& p : std::as_const(m_spec.pages))
         for (const TTableSpec& t : p.tables)
             tables << t.table;
+    tables.removeDuplicates();
     for (const QString& name : std::as_const(tables))
         for (auto signal : {&TDataset::stateChanged, &TDataset::afterScroll, &TDataset::afterPost,
                             &TDataset::afterCancel, &TDataset::afterDelete, &TDataset::afterOpen, &TDataset::rowsChanged})
-            connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); },
-                    Qt::UniqueConnection);
+            connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); });
     if (!m_spec.tables.isEmpty() && !m_spec.details.isEmpty())
         connect(&Master(), &TDataset::stateChanged, this, [this] { Guard([this] { MasterStateChanged(); }); });
 }
