@@ -378,10 +378,11 @@ void EditorWindow::UpdateFrameworkRules()
         for (QPushButton* b : std::as_const(it.value())) {
             const unsigned button = b->property("navButton").toUInt();
             bool enabled = t.Active();
+            // Moving away from a changed record saves it first, with the question.
             if (button & (NavFirst | NavPrior))
-                enabled = browse && t.RecNo() > 0;
+                enabled = t.Active() && t.RecNo() > 0;
             else if (button & (NavNext | NavLast))
-                enabled = browse && t.RecNo() < t.RowCount() - 1;
+                enabled = t.Active() && t.RecNo() < t.RowCount() - 1;
             else if (button == NavDelete)
                 enabled = browse && !t.IsEmpty();
             else if (button & (NavPost | NavCancel))
