@@ -176,8 +176,9 @@ TEST_F(LocationEditorsTest, BoundaryWindowShowsOnlyThePageOfTheKind)
         for (int i = 0; i < pages->count(); ++i)
             visible += pages->isTabVisible(i) ? 1 : 0;
         EXPECT_EQ(visible, 1);
-        if (c.note)
+        if (c.note) {
             EXPECT_EQ(Find<QLabel>(&window, QString("lblNote_") + c.page)->text(), c.note);
+        }
         window.close();
     }
 }

@@ -151,6 +151,8 @@ TEST_F(SoilEditorsTest, BuildingBlockCopyAndTheDatabaseRuleOnFractions)
     TfrmSoilBuildingBlocks window(Context());
     window.show();
     EXPECT_EQ(window.windowTitle(), Caption("Soil Building Blocks"));
+    Click(&window, "btnHelp");
+    EXPECT_TRUE(ui.Texts().value(0).startsWith("Soil building blocks are the materials")) << ui.Texts().join('|');
     Click(&window, "btnCopy");
     EXPECT_EQ(T("SoilBuildingBlocks").Text("SOILBUILDINGBLOCKCODE"), "copy_SAND-A");
     EXPECT_EQ(Count("SOILBUILDINGBLOCKS WHERE SOILBUILDINGBLOCKCODE='copy_SAND-A'"), 1);

@@ -25,7 +25,7 @@
 //   grp_<Table>            the group of a table (title: TTableSpec::group)
 //   grd_<Table>            its grid            nav_<Table>_<first|prior|next|last|insert|delete|post|cancel>
 //   grpEdit_<Table>        its edit fields     edt_<COLUMN> (line edits, combo boxes, check boxes, memos)
-//   btnComments_<Table>    "Comments..."       btnCopy, btnClose, lblSaveFirst, pnlDetails, pgcPages
+//   btnComments_<Table>    "Comments..."       btnCopy, btnHelp, btnClose, lblSaveFirst, pnlDetails, pgcPages
 #include "editors/TRecordCopy.h"
 
 #include <QList>
@@ -119,6 +119,9 @@ struct EditorSpec {
     QString name;   // class name of the window, its objectName
     QString title;  // caption: application title + " - " + title
     int helpContext = 0;
+    // What "&Help" tells about the window (there is no help system behind the
+    // contexts); no "&Help" button when empty.
+    QString help;
     QStringList open; // opened (or refreshed) on every activation
     QList<TTableSpec> tables;
     QList<TTableSpec> details;

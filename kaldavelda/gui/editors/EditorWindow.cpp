@@ -90,6 +90,12 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
+    if (!m_spec.help.isEmpty()) {
+        auto* help = Named(new QPushButton(QStringLiteral("&Help"), m_buttons), QStringLiteral("btnHelp"));
+        help->setAutoDefault(false);
+        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_spec.help); }); });
+        buttons->addWidget(help);
+    }
     auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::close);

@@ -31,6 +31,10 @@ EditorSpec TfrmSoilProfiles::Description()
         .name = QStringLiteral("TfrmSoilProfiles"),
         .title = QStringLiteral("Soil Profiles"),
         .helpContext = 320,
+        .help = QStringLiteral("A soil profile is a stack of horizons, each made of a soil building block. Save a "
+                               "changed profile to see and edit its horizons. \"...\" beside the relative diffusion "
+                               "coefficient edits its parameters; \"Edit...\" the factors for the effect of depth "
+                               "that differ per substance. Copy a predefined profile to get one you can change."),
         .open = {QStringLiteral("SoilProfiles"), QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
                  QStringLiteral("SoilBuildingBlocks"), QStringLiteral("OptRhos"), QStringLiteral("TortNames"),
                  QStringLiteral("DepthDependentSubstProperties")},
@@ -131,6 +135,9 @@ EditorSpec TfrmSoilBuildingBlocks::Description()
         .name = QStringLiteral("TfrmSoilBuildingBlocks"),
         .title = QStringLiteral("Soil Building Blocks"),
         .helpContext = 330,
+        .help = QStringLiteral("Soil building blocks are the materials horizons are made of, shared by every profile "
+                               "that uses them. Sand, silt and clay fractions add up to 1. Copy a predefined block to "
+                               "get one you can change."),
         .open = {QStringLiteral("SoilBuildingBlocks")},
         .tables = {TTableSpec{
             .table = QStringLiteral("SoilBuildingBlocks"),
@@ -163,6 +170,8 @@ EditorSpec TfrmDepthDependentSubstProperties::Description()
         .name = QStringLiteral("TfrmDepthDependentSubstProperties"),
         .title = QStringLiteral("Depth Dependent Substance Properties"),
         .helpContext = 326,
+        .help = QStringLiteral("Factors for the effect of depth on transformation and sorption of one substance in "
+                               "this horizon, used instead of the horizon's default factors."),
         .tables = {TTableSpec{
             .table = QStringLiteral("DepthDependentSubstProperties"),
             .grid = {{"SUBSTANCECODE", "Code"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
@@ -211,6 +220,8 @@ EditorSpec TfrmTortuosity::Description()
         .name = QStringLiteral("TfrmTortuosity"),
         .title = QStringLiteral("Relative Diffusion Coefficient"),
         .helpContext = 332,
+        .help = QStringLiteral("Parameters of the three relative diffusion coefficients of this profile. The profile's "
+                               "own choice, shown above, decides which of them the calculation uses."),
         .open = kTortTables,
         .tables = {TTableSpec{.table = QStringLiteral("SoilProfiles"),
                               .fields = {ReadOnly("TORTNAMECODE", "Selected Relative Diffusion Coefficient:")},
