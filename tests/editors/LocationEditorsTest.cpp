@@ -41,6 +41,11 @@ TEST_F(LocationEditorsTest, OpensOnTheCodeInsertsWithDefaultsAndDropsNonAsciiTyp
     EXPECT_EQ(window.windowTitle(), Caption("Locations"));
     EXPECT_EQ(Find<QLineEdit>(&window, "edt_LOCATIONCODE")->text(), "KORENDAL");
     EXPECT_EQ(Find<QTableView>(&window, "grd_Locations")->currentIndex().row(), Locations().RecNo());
+    // Lookups show names and store codes.
+    auto* profile = Find<QComboBox>(&window, "edt_SOILPROFILECODE");
+    EXPECT_EQ(profile->currentText(), "Deep loess");
+    EXPECT_EQ(Find<QComboBox>(&window, "edt_LBONAMECODE")->currentText(),
+              "Sine-shaped flux at the bottom of the profile");
 
     Click(&window, "nav_Locations_insert");
     auto* code = Find<QLineEdit>(&window, "edt_LOCATIONCODE");
@@ -53,6 +58,9 @@ TEST_F(LocationEditorsTest, OpensOnTheCodeInsertsWithDefaultsAndDropsNonAsciiTyp
     station->setFocus();
     QTest::keyClick(station, Qt::Key_Down);
     EXPECT_FALSE(Locations().Text("METEOSTATIONCODE").isEmpty());
+    profile->setFocus();
+    QTest::keyClick(profile, Qt::Key_Down);
+    EXPECT_EQ(Locations().Text("SOILPROFILECODE"), T("SoilProfiles").RowValue(profile->currentIndex(), 0).toString());
     Click(&window, "nav_Locations_post"); // no question from the navigator's post
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
     EXPECT_EQ(Sql("SELECT NAME FROM LOCATIONS WHERE LOCATIONCODE='NEWLOC'"), "New place");

@@ -54,24 +54,26 @@ struct TFieldSpec {
     TFieldKind kind = TFieldKind::Text;
     QString lookupTable;  // Lookup and DateInYear
     QString lookupColumn; // the code column of the lookup table
+    QString displayColumn; // what the lookup shows (its code when empty)
 };
 
-inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}}; }
-inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}}; }
-inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}}; }
-inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}}; }
-inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}}; }
-inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}}; }
-inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}}; }
-inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}}; }
-inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}}; }
-inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn)
+inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}, {}}; }
+inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}, {}}; }
+inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}, {}}; }
+inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}, {}}; }
+inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}, {}}; }
+inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}, {}}; }
+inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}, {}}; }
+inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}, {}}; }
+inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}, {}}; }
+inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn,
+                         const char* displayColumn = "")
 {
-    return {column, label, TFieldKind::Lookup, table, codeColumn};
+    return {column, label, TFieldKind::Lookup, table, codeColumn, displayColumn};
 }
 inline TFieldSpec DateInYear(const char* column, const char* label)
 {
-    return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR")};
+    return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR"), {}};
 }
 
 // Buttons of a record navigator.

@@ -231,7 +231,7 @@ QWidget* EditorWindow::BuildField(const TFieldSpec& field, TFieldBinder& binder,
     case TFieldKind::Lookup:
     case TFieldKind::DateInYear: {
         auto* combo = Named(new QComboBox(parent), name);
-        binder.BindLookup(combo, field.column, Table(field.lookupTable), field.lookupColumn);
+        binder.BindLookup(combo, field.column, Table(field.lookupTable), field.lookupColumn, field.displayColumn);
         widget = combo;
         break;
     }

@@ -44,7 +44,7 @@ EditorSpec TfrmSoilProfiles::Description()
             .fields = {Code("SOILPROFILECODE", "Code:"), AsciiText("NAME", "Name:"),
                        Real("FACEVPSOL", "Crop factor for bare soil (-):"),
                        Real("COFREDEVP", "Parameter in soil evaporation\nreduction equation (cm1/2):"),
-                       Lookup("TORTNAMECODE", "Relative diffusion\ncoefficient:", "TortNames", "TORTNAMECODE"),
+                       Lookup("TORTNAMECODE", "Relative diffusion\ncoefficient:", "TortNames", "TORTNAMECODE", "DESCRIPTION"),
                        Lookup("OPTRHO", "Bulk density option:", "OptRhos", "OPTRHO")},
             .insertFocus = QStringLiteral("SOILPROFILECODE"),
             .comments = true}},
@@ -175,7 +175,7 @@ EditorSpec TfrmDepthDependentSubstProperties::Description()
         .tables = {TTableSpec{
             .table = QStringLiteral("DepthDependentSubstProperties"),
             .grid = {{"SUBSTANCECODE", "Code"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
-            .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE"),
+            .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE", "NAME"),
                        Real("FACZTRA", "Effect of Depth on Transformation (-);"),
                        Real("FACZSOR", "Effect of Depth on Sorption (-);")},
             .editGroup = QStringLiteral(" Edit Depth Dependent Substance Property "),
