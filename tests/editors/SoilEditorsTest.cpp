@@ -151,6 +151,12 @@ TEST_F(SoilEditorsTest, BuildingBlockCopyAndTheDatabaseRuleOnFractions)
     TfrmSoilBuildingBlocks window(Context());
     window.show();
     EXPECT_EQ(window.windowTitle(), Caption("Soil Building Blocks"));
+    QStringList groups;
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+        if (group->findChild<QLineEdit*>("edt_THETASAT") || group->findChild<QLineEdit*>("edt_FRASAND"))
+            groups << group->title();
+    EXPECT_TRUE(groups.contains(" Basic parameters ")) << groups.join('|');
+    EXPECT_TRUE(groups.contains(" Van Genuchten parameters ")) << groups.join('|');
     Click(&window, "btnHelp");
     EXPECT_TRUE(ui.Texts().value(0).startsWith("Soil building blocks are the materials")) << ui.Texts().join('|');
     Click(&window, "btnCopy");

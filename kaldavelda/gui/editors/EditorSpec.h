@@ -55,7 +55,17 @@ struct TFieldSpec {
     QString lookupTable;  // Lookup and DateInYear
     QString lookupColumn; // the code column of the lookup table
     QString displayColumn; // what the lookup shows (its code when empty)
+    // Title of a group box inside the edit group; neighbouring fields with the same
+    // title share it. None when empty.
+    QString group = {};
 };
+
+// The same field inside the titled group `group` of the edit group.
+inline TFieldSpec InGroup(TFieldSpec field, const char* group)
+{
+    field.group = group;
+    return field;
+}
 
 inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}, {}}; }
 inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}, {}}; }

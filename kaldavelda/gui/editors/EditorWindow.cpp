@@ -162,8 +162,26 @@ QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
     widgets.binder = new TFieldBinder(table, m_context.errorHandler, widgets.group);
     if (!spec.fields.isEmpty()) {
         widgets.edit = Named(new QGroupBox(spec.editGroup, widgets.group), QStringLiteral("grpEdit_") + spec.table);
-        auto* form = new QFormLayout(widgets.edit);
+        auto* editLayout = new QVBoxLayout(widgets.edit);
+        auto* form = new QFormLayout;
+        editLayout->addLayout(form);
+        QString currentGroup;
+        int groups = 0;
         for (const TFieldSpec& field : spec.fields) {
+            if (field.group != currentGroup) {
+                currentGroup = field.group;
+                QWidget* box = widgets.edit;
+                if (!currentGroup.isEmpty())
+                    box = Named(new QGroupBox(currentGroup, widgets.edit),
+                                QStringLiteral("grpFields_%1_%2").arg(spec.table).arg(++groups));
+                form = new QFormLayout;
+                if (box == widgets.edit) {
+                    editLayout->addLayout(form);
+                } else {
+                    box->setLayout(form);
+                    editLayout->addWidget(box);
+                }
+            }
             QWidget* w = BuildField(field, *widgets.binder, widgets.edit);
             auto* row = new QWidget(widgets.edit);
             row->setObjectName(QStringLiteral("row_") + field.column);

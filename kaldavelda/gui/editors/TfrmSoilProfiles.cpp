@@ -12,6 +12,9 @@ namespace {
 const QStringList kTortTables{QStringLiteral("SoilTortMillQuirk"), QStringLiteral("SoilTortTroeh"),
                               QStringLiteral("SoilTortCurrie")};
 constexpr const char* kTortOptions[] = {"MILLINGTONQUIRK", "TROEH", "CURRIE"};
+constexpr const char kDepthGroup[] = "Default Factors for the Effect of Depth ";
+constexpr const char kBasic[] = " Basic parameters ";
+constexpr const char kVanGenuchten[] = " Van Genuchten parameters ";
 
 void PostIfEditing(TDataset& table)
 {
@@ -59,9 +62,8 @@ EditorSpec TfrmSoilProfiles::Description()
                                           Real("THICKNESS", "Thickness of\nhorizon (m):"),
                                           Int("COMPARTMENTCNT", "No. of numerical comp.:"),
                                           Real("LENDISLIQ", "Dispersion length (m):"),
-                                          Real("FACZTRA", "On Transformation (-):"),
-                                          Real("FACZSOR", "On Sorption (-):")},
-                               .editGroup = QStringLiteral("Default Factors for the Effect of Depth "),
+                                          InGroup(Real("FACZTRA", "On Transformation (-):"), kDepthGroup),
+                                          InGroup(Real("FACZSOR", "On Sorption (-):"), kDepthGroup)},
                                .insertFocus = QStringLiteral("HORIZONSEQNO"),
                                .comments = true},
                     TTableSpec{.table = QStringLiteral("DepthDependentSubstProperties"),
@@ -144,13 +146,17 @@ EditorSpec TfrmSoilBuildingBlocks::Description()
             .grid = {{"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"}, {"FRASAND", "Sand"}, {"FRASILT", "Silt"},
                      {"FRACLAY", "Clay"}, {"CNTOM", "Org. Mat."}, {"PH", "pH"}, {"RHO", "Rho"}},
             .fields = {Code("SOILBUILDINGBLOCKCODE", "Soil Building Block Code: "),
-                       Real("FRASAND", "Fraction (kg kg-1 mineral parts):\n- Sand:"), Real("FRASILT", "- Silt:"),
-                       Real("FRACLAY", "- Clay:"), Real("CNTOM", "Mass fraction of organic\nmatter (kg kg-1):"),
-                       Real("PH", "pH-H2O (-):"), Real("RHO", "Dry bulk density (kg m-3):"),
-                       Real("THETASAT", "Theta Sat (m3 m-3):"), Real("THETARES", "Theta Res (m3 m-3):"),
-                       Real("ALPHA", "Alpha dry (cm-1):"), Real("ALPHAWET", "Alpha wet (cm-1):"), Real("N", "n (-):"),
-                       Real("KSAT", "K Sat (m d-1):"), Real("L", "Lambda (-):")},
-            .editGroup = QStringLiteral(" Basic parameters "),
+                       InGroup(Real("FRASAND", "Fraction (kg kg-1 mineral parts):\n- Sand:"), kBasic),
+                       InGroup(Real("FRASILT", "- Silt:"), kBasic), InGroup(Real("FRACLAY", "- Clay:"), kBasic),
+                       InGroup(Real("CNTOM", "Mass fraction of organic\nmatter (kg kg-1):"), kBasic),
+                       InGroup(Real("PH", "pH-H2O (-):"), kBasic),
+                       InGroup(Real("RHO", "Dry bulk density (kg m-3):"), kBasic),
+                       InGroup(Real("THETASAT", "Theta Sat (m3 m-3):"), kVanGenuchten),
+                       InGroup(Real("THETARES", "Theta Res (m3 m-3):"), kVanGenuchten),
+                       InGroup(Real("ALPHA", "Alpha dry (cm-1):"), kVanGenuchten),
+                       InGroup(Real("ALPHAWET", "Alpha wet (cm-1):"), kVanGenuchten),
+                       InGroup(Real("N", "n (-):"), kVanGenuchten), InGroup(Real("KSAT", "K Sat (m d-1):"), kVanGenuchten),
+                       InGroup(Real("L", "Lambda (-):"), kVanGenuchten)},
             .insertFocus = QStringLiteral("SOILBUILDINGBLOCKCODE"),
             .comments = true}},
         .copy = TCopySpec{.codeColumn = QStringLiteral("SOILBUILDINGBLOCKCODE")},
