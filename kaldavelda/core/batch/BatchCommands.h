@@ -34,6 +34,8 @@ public:
                     const std::function<void(const QString&)>& report);
     // Records `database` as the one the scenario manager opens for this user.
     void Install(const QString& database);
+    // The machine part of a package's installation (InstallScenarioManagerMachine).
+    void InstallMachine(const QString& winDir);
 
     // Copies a run (settings and detail rows, not its files); returns the copy's RunID.
     qint32 CopyRun(const QString& database, qint32 runId);
