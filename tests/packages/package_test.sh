@@ -61,6 +61,12 @@ machine="$work/etc-xdg"
 shared="$work/var-lib"
 mkdir -p "$machine"
 XDG_CONFIG_DIRS="$machine" "$lib/setup-machine" "$shared" || fail "setup-machine failed"
+store="$machine/KaldaVeldaSuite/registry.ini"
+grep -q "^kimo_dll=$lib/KIMO_DLL.so$" "$store" || fail "the plug-in is not recorded in $store"
+grep -q "^KALDAVELDADir=$lib$" "$store" || fail "the scenario manager is not recorded in $store"
+# Every user reads this store: the local account's password stays out of it.
+if grep -qi "password" "$store"; then fail "$store holds a password"; fi
+[ "$(head -n 1 "$shared/XYVelda.ini")" = "$lib/" ] || fail "the graph tool's settings do not name $lib/"
 
 # --- a user's first steps ----------------------------------------------------------------------
 user_home="$work/home"
