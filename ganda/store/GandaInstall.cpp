@@ -105,8 +105,9 @@ QString InstallGanda(const TGandaInstallation& installation)
 
     TRegistryStore(GandaRegistryScope()).WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);
     if (!installation.kimoLibrary.trimmed().isEmpty())
-        TRegistryStore(TRegistryScope::Machine).WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
-                            Absolute(installation.kimoLibrary));
+        TRegistryStore(TRegistryScope::Machine)
+            .WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
+                         Absolute(installation.kimoLibrary));
     return store;
 }
 
