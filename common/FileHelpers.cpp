@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -164,4 +165,20 @@ QString CopyFileDurably(const QString& source, const QString& target, mode_t mod
         ::close(folder);
     }
     return {};
+}
+
+void PrepareFirebirdLockFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
+    const QString folder = base + QStringLiteral("/firebird");
+    try {
+        EnsurePrivateFolder(folder);
+    } catch (const EInOutError&) {
+        return;
+    }
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
 }

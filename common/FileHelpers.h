@@ -29,3 +29,9 @@ QString CopyFileDurably(const QString& source, const QString& target, mode_t mod
 // The suite's private temporary folder for this user: TMPDIR, TMP, TEMP or the
 // system default, plus a per-user subfolder (see EnsurePrivateFolder).
 QString PrivateTempDir();
+
+// Points the embedded database engine at a lock folder of this user's own (below
+// the runtime folder) when FIREBIRD_LOCK does not name one: the system default is
+// not writable for ordinary users. Leaves the variable alone when the folder cannot
+// be made; the engine then names the lock folder it could not use.
+void PrepareFirebirdLockFolder();

@@ -1,7 +1,8 @@
 // ganda_install [--program-dir DIR] [--data-path DIR] [--kimo-dll FILE] [--demo]
 // Sets up Ganda: settings file and data source in the program folder (default:
-// this program's), the store in the data path (default: the user's data folder +
-// "/Ganda") and the registry values. Prints the store's path. With --demo it also
+// this program's, or the user's configuration folder in a shared installation),
+// the store in the data path (default: the user's data folder + "/Ganda") and the
+// registry values. Prints the store's path. With --demo it also
 // adds the demonstration (GandaDemonstration.h).
 #include "GandaDemonstration.h"
 #include "GandaInstall.h"
@@ -9,24 +10,13 @@
 #include "Errors.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString programDir = QCoreApplication::applicationDirPath();
-    TGandaInstallation installation;
-    installation.programDir = programDir;
-    installation.shippedData = QDir(programDir).filePath(QStringLiteral("data"));
-    installation.dataPath =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ganda");
-    const QString plugin = QDir(programDir).filePath(QStringLiteral("KIMO_DLL.so"));
-    if (QFileInfo::exists(plugin))
-        installation.kimoLibrary = plugin;
+    TGandaInstallation installation = DefaultGandaInstallation();
 
     bool demo = false;
     const QStringList args = app.arguments().mid(1);

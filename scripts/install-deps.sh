@@ -9,7 +9,8 @@ PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
   unixodbc odbcinst libsqliteodbc libqt6sql6-odbc sqlite3 locales \
   xvfb xauth x11-utils \
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev \
-  slurmctld slurmd slurm-client munge"
+  slurmctld slurmd slurm-client munge \
+  dpkg-dev desktop-file-utils appstream"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -75,7 +75,7 @@ QString TModelManager::DefaultModelsDirectory()
 TModelManager::TModelManager(IUserInterface& ui, IKIMOClient& kimo, const QString& modelsDirectory)
     : m_ui(ui), m_kimo(kimo), m_modelsDirectory(WithSlash(modelsDirectory))
 {
-    const QString dataPath = TRegistryStore(TRegistryScope::Machine)
+    const QString dataPath = TRegistryStore(GandaRegistryScope())
                                  .ReadString(GandaRegistryKey(), QString::fromLatin1(kGandaDataPath))
                                  .value_or(QString());
     // Empty, the projects would land in "/projects/" at the root of the file system.
@@ -281,7 +281,7 @@ int TModelManager::CheckSubstance(const QString& substanceGuid)
 qint32 TModelManager::ReadLastOpenedProject() const
 {
     const std::optional<QString> value =
-        TRegistryStore(TRegistryScope::Machine).ReadString(GandaRegistryKey(), LastOpenedProjectName());
+        TRegistryStore(GandaRegistryScope()).ReadString(GandaRegistryKey(), LastOpenedProjectName());
     bool ok = false;
     const qint32 projectId = value ? value->trimmed().toInt(&ok) : 0;
     if (!ok)
@@ -293,7 +293,7 @@ qint32 TModelManager::ReadLastOpenedProject() const
 void TModelManager::WriteLastOpenedProject(qint32 projectId) const
 {
     try {
-        TRegistryStore(TRegistryScope::Machine)
+        TRegistryStore(GandaRegistryScope())
             .WriteString(GandaRegistryKey(), LastOpenedProjectName(), QString::number(projectId));
     } catch (const EInOutError&) {
         // An ordinary user may not write the machine's settings: the project is

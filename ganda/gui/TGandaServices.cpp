@@ -1,6 +1,7 @@
 #include "TGandaServices.h"
 
 #include "Errors.h"
+#include "GandaInstall.h"
 #include "KIMOClient.h"
 #include "TApplicationSettings.h"
 #include "TDACSaver.h"
@@ -15,7 +16,7 @@ QString GandaApplicationTitle() { return kGandaProductName + QLatin1Char('_') + 
 TGandaServices::TGandaServices(IUserInterface& ui, const TGandaStartOptions& options)
 {
     try {
-        TApplicationSettings::CreateSingleton(options.settingsFile.isEmpty() ? TApplicationSettings::DefaultFileName()
+        TApplicationSettings::CreateSingleton(options.settingsFile.isEmpty() ? GandaStartSettingsFile()
                                                                              : options.settingsFile);
         TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton(), &ui);
         TDACSaver::CreateSingleton();

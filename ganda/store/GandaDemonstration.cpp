@@ -65,8 +65,11 @@ void AddPaddySubstance(const QString& databaseFile)
 {
     const QString connection = QStringLiteral("paddy_substance");
     {
+        // The plug-in's file, opened as the plug-in opens it.
+        PrepareFirebirdLockFolder();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection);
         db.setDatabaseName(databaseFile);
+        db.setUserName(KIMO_EMBEDDED_USER);
         if (!db.open())
             throw EDatabaseError(databaseFile + QStringLiteral(": ") + db.lastError().text());
         try {
@@ -157,9 +160,9 @@ qint32 InstallGandaDemonstration(const TGandaInstallation& installation)
     }
     // The demonstration is what a newcomer sees first; a project the user
     // opened since stays the one remembered.
-    TRegistryStore machine(TRegistryScope::Machine);
+    TRegistryStore settings(GandaRegistryScope());
     const QString remembered = QStringLiteral("LastOpenedProject");
-    if (!machine.ReadString(GandaRegistryKey(), remembered))
-        machine.WriteString(GandaRegistryKey(), remembered, QString::number(projectID));
+    if (!settings.ReadString(GandaRegistryKey(), remembered))
+        settings.WriteString(GandaRegistryKey(), remembered, QString::number(projectID));
     return projectID;
 }

@@ -9,9 +9,11 @@
 #include "TApplicationSettings.h"
 #include "TDatabaseConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -101,10 +103,46 @@ QString InstallGanda(const TGandaInstallation& installation)
     WriteDataSource(shippedSources, TDatabaseConnection::DataSourceFile(settings), store);
     WriteSettings(settings);
 
-    TRegistryStore machine(TRegistryScope::Machine);
-    machine.WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);
+    TRegistryStore(GandaRegistryScope()).WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);
     if (!installation.kimoLibrary.trimmed().isEmpty())
-        machine.WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
-                            Absolute(installation.kimoLibrary));
+        TRegistryStore(TRegistryScope::Machine)
+            .WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
+                         Absolute(installation.kimoLibrary));
     return store;
+}
+
+bool GandaSettingsPerUser()
+{
+    return QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kPerUserMarkerName)));
+}
+
+TRegistryScope GandaRegistryScope() { return GandaSettingsPerUser() ? TRegistryScope::User : TRegistryScope::Machine; }
+
+TGandaInstallation DefaultGandaInstallation()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const bool perUser = GandaSettingsPerUser();
+    TGandaInstallation installation;
+    installation.programDir =
+        perUser ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Ganda")
+                : programDir;
+    installation.shippedData = QDir(programDir).filePath(QStringLiteral("data"));
+    installation.dataPath =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ganda");
+    // A shared installation recorded the plug-in for the whole machine when it was installed.
+    const QString plugin = QDir(programDir).filePath(QStringLiteral("KIMO_DLL.so"));
+    if (!perUser && QFileInfo::exists(plugin))
+        installation.kimoLibrary = plugin;
+    return installation;
+}
+
+QString GandaStartSettingsFile()
+{
+    if (!GandaSettingsPerUser())
+        return TApplicationSettings::DefaultFileName();
+    const TGandaInstallation installation = DefaultGandaInstallation();
+    const QString settings = QDir(installation.programDir).filePath(QStringLiteral("Ganda.ini"));
+    if (!QFileInfo::exists(settings))
+        InstallGanda(installation);
+    return settings;
 }

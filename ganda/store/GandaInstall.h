@@ -8,10 +8,21 @@
 //     there is none yet (an existing store is never replaced);
 //   - per machine: DataPath under SOFTWARE\GANDA\VERSION_2_KD, and the plug-in's
 //     library path ("kimo_dll") under the plug-in's key.
+#include "RegistryStore.h"
+
 #include <QString>
 
-// The settings key of this Ganda version (below the machine scope of the registry store).
+// The settings key of this Ganda version (below GandaRegistryScope() of the registry store).
 QString GandaRegistryKey();
+
+// A shared installation (a package, programs in a folder users cannot write) ships
+// this file next to the programs. Ganda's settings, data source and registry values
+// are then each user's own: the settings in $XDG_CONFIG_HOME/Ganda, DataPath and
+// LastOpenedProject in the user scope.
+inline constexpr char kPerUserMarkerName[] = "per-user-settings";
+// Whether the running program belongs to such an installation.
+bool GandaSettingsPerUser();
+TRegistryScope GandaRegistryScope();
 
 inline constexpr char kGandaDataSourceName[] = "GandaDB";
 inline constexpr char kGandaStoreFileName[] = "ganda.db";
@@ -29,3 +40,13 @@ struct TGandaInstallation {
 // Raises EInOutError when a file, folder or registry store cannot be written, or
 // when a shipped file is missing. Returns the path of the store.
 QString InstallGanda(const TGandaInstallation& installation);
+
+// The installation of the running program with the default folders: settings next
+// to the program (or per user, see above), shipped data in its data/ folder, the
+// store in the user's data folder + "/Ganda", and the plug-in next to the program
+// when it is there and the machine's values are ours to write.
+TGandaInstallation DefaultGandaInstallation();
+
+// The settings file a start without --settings uses. Per user, the first start of
+// each user sets that user's installation up first.
+QString GandaStartSettingsFile();

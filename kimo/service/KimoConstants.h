@@ -23,8 +23,3 @@ inline const QString KIMO_CONNECTION_NAME = QStringLiteral("KIMO_DLL");
 inline const QString KIMO_TRUE_TEXT = QStringLiteral("Yes");
 inline const QString KIMO_FALSE_TEXT = QStringLiteral("No");
 
-// The embedded engine checks no password, but it takes an empty user name for the
-// operating-system login, which has no rights on the tables the installation made
-// (an ordinary user could not even read them). The plug-in is the only program
-// that opens its file, so it attaches as the database administrator.
-inline const QString KIMO_EMBEDDED_USER = QStringLiteral("SYSDBA");

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -48,24 +47,6 @@ void DestroyQuietly() noexcept
             T::DestroySingleton();
     } catch (...) {
     }
-}
-
-// Points the embedded engine at a lock folder of this user's own when the host
-// did not choose one (the system default is not writable for ordinary users).
-void PrepareFirebirdLock()
-{
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/KIMO");
-    const QString folder = base + QStringLiteral("/firebird");
-    try {
-        EnsurePrivateFolder(folder);
-    } catch (const EInOutError&) {
-        return; // the engine names the lock folder it could not use
-    }
-    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 1);
 }
 
 } // namespace
@@ -127,7 +108,7 @@ bool KimoCreate(const QString& decimalSeparator, QString& failure)
 {
     failure.clear();
     EnsureApplicationObject();
-    PrepareFirebirdLock();
+    PrepareFirebirdLockFolder();
     IUserInterface& ui = KimoUserInterface();
 
     TKIMORegistry::CreateSingleton(KIMO_REGISTRY_KEY_NAME);

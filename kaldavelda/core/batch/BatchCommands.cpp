@@ -196,6 +196,8 @@ void TBatchCommands::Install(const QString& database)
     InstallScenarioManagerRegistry(m_programDir, database);
 }
 
+void TBatchCommands::InstallMachine(const QString& winDir) { InstallScenarioManagerMachine(m_programDir, winDir); }
+
 bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& runIds,
                                const std::function<void(const QString&)>& report)
 {

@@ -51,6 +51,8 @@ public:
     // Replaces a location's groundwater levels or pressure heads by the series in
     // `file` (the file dialog's answer); returns the number of rows imported.
     int ImportSeries(const QString& database, const QString& location, TSeriesKind kind, const QString& file);
+    // The machine part of a package's installation (InstallScenarioManagerMachine).
+    void InstallMachine(const QString& winDir);
 
     // Copies a run (settings and detail rows, not its files); returns the copy's RunID.
     qint32 CopyRun(const QString& database, qint32 runId);

@@ -68,6 +68,8 @@ QString TBatchCommandLine::UsageText()
         "  create-runs DB FILE        make the runs the runs wizard makes from the choices\n"
         "                             in FILE; one line per new run: RUNID, a tab, its name\n"
         "  install DB                 make DB the database the scenario manager opens\n"
+        "  install-machine WINDIR     record this installation for every user of the computer\n"
+        "                             (WINDIR: a shared folder for the graph tool's settings)\n"
         "  copy-run DB RUNID          copy a run (not its files); print the copy's RUNID\n"
         "  move-run DB RUNID PROJECTID  move a run to another project\n"
         "  archive-run DB RUNID DIR   copy the files of a run into DIR/<database>_Run<RUNID>\n"
@@ -161,6 +163,10 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() != 1)
                 return Usage();
             commands.Install(args[0]);
+        } else if (command == QLatin1String("install-machine")) {
+            if (args.size() != 1)
+                return Usage();
+            commands.InstallMachine(args[0]);
         } else if (command == QLatin1String("copy-run")) {
             if (args.size() != 2)
                 return Usage();

@@ -19,3 +19,11 @@ QString DefaultWinDir();
 // folder cannot be written.
 void InstallScenarioManagerRegistry(const QString& programDir, const QString& databasePath,
                                     const QString& winDir = {});
+
+// The machine part of an installation shared by every user of the computer (a
+// package's own set-up): KALDAVELDADir and XYVeldaDir = `programDir`, WinDir =
+// `winDir` (created) holding the graph tool's settings file, and an empty
+// theDatabase, so each user picks or creates a database of their own, and the account
+// file's IBUsername without its password: the store is read by every user, and the
+// embedded engine checks no password.
+void InstallScenarioManagerMachine(const QString& programDir, const QString& winDir);
