@@ -1,13 +1,12 @@
 #include "TfrmResults.h"
 
+#include "DialogButtons.h"
 #include "Errors.h"
 #include "Format.h"
 #include "GandaModelFiles.h"
 #include "GandaWindowParts.h"
 #include "TFileTextView.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,16 +46,9 @@ TfrmResults::TfrmResults(IUserInterface& ui, const QString& assessmentDirectory,
     memZolvar->setObjectName(QStringLiteral("memZolvar"));
     pgcResults->addTab(memVelda, QStringLiteral("Velda"));
     pgcResults->addTab(memZolvar, QStringLiteral("Zolvar"));
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setDefault(true);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgcResults, 1);
-    layout->addLayout(buttons);
+    btnClose = AddCloseButton(*this, *layout, QStringLiteral("Close"));
     resize(900, 640);
 }
 

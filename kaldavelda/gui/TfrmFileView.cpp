@@ -1,13 +1,12 @@
 #include "TfrmFileView.h"
 
+#include "DialogButtons.h"
 #include "FileHelpers.h"
 #include "Format.h"
 #include "UserInterface.h"
 #include "connection/TConnectSequence.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TfrmFileView::TfrmFileView(IUserInterface& ui, QWidget* parent) : QDialog(parent), m_ui(ui)
@@ -18,14 +17,7 @@ TfrmFileView::TfrmFileView(IUserInterface& ui, QWidget* parent) : QDialog(parent
     m_text = new TFileTextView(ui, this);
     m_text->setObjectName(QStringLiteral("memFile"));
     layout->addWidget(m_text, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
-    m_close->setObjectName(QStringLiteral("btnClose"));
-    m_close->setDefault(true);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(m_close);
-    layout->addLayout(buttons);
+    m_close = AddCloseButton(*this, *layout, QStringLiteral("&Close"));
     resize(900, 640);
 }
 
