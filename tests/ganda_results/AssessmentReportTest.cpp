@@ -47,25 +47,26 @@ TEST_F(AssessmentReportTest, DemonstrationReportMatchesTheExpectedPage)
 
 TEST_F(AssessmentReportTest, AFailedRunShowsItsErrorEscapedAfterTheWarning)
 {
+    // Stored captions escape the typing filter, so the page must cope with '<' too.
     StoreBeforeOpening(0, QString::fromUtf8(
-        "CAPTION='Rizière_&_Co', DESCRIPTION='dose < 1 & Ünder ≥ 0', VALIDRESULTS='False', "
+        "CAPTION='Rizière_<&>_Co', DESCRIPTION='dose < 1 & Ünder ≥ 0', VALIDRESULTS='False', "
         "ERRORMESSAGE='Error in model: VELDA,\"x < 1 & ü\"@* second  line', "
         "ASSESSMENTREPORT='@Summary output of model: VELDA@old summary'"));
     OpenWindow();
     ClickReport();
     EXPECT_EQ(ui.Transcript(), QStringList{"Warning: This assessment has no or invalid results!"})
         << ui.Transcript().join('\n');
-    const QString path = ReportPath(QString::fromUtf8("Rizière_&_Co"));
+    const QString path = ReportPath(QString::fromUtf8("Rizière_<&>_Co"));
     ASSERT_EQ(opener.files, QStringList{path});
 
     const QByteArray bytes = FileBytes(path);
     for (const char c : bytes)
         ASSERT_LT(static_cast<unsigned char>(c), 128u) << "the page is not plain ASCII";
-    EXPECT_TRUE(bytes.contains("Assessment:&nbsp;Rizi&#232;re_&amp;_Co,&nbsp;dose&nbsp;&lt;&nbsp;1&nbsp;&amp;&nbsp;"
+    EXPECT_TRUE(bytes.contains("Assessment:&nbsp;Rizi&#232;re_&lt;&amp;&gt;_Co,&nbsp;dose&nbsp;&lt;&nbsp;1&nbsp;&amp;&nbsp;"
                                "&#220;nder&nbsp;&#8805;&nbsp;0<BR>\r\n"));
     EXPECT_TRUE(bytes.contains("<TITLE>GANDA_2_KD - report</TITLE>"));
     const QString page = Readable(path);
-    EXPECT_TRUE(page.contains(QString::fromUtf8("Assessment: Rizière_&_Co, dose < 1 & Ünder ≥ 0\n"))) << page;
+    EXPECT_TRUE(page.contains(QString::fromUtf8("Assessment: Rizière_<&>_Co, dose < 1 & Ünder ≥ 0\n"))) << page;
     EXPECT_TRUE(page.contains(QString::fromUtf8("Error in model: VELDA,\"x < 1 & ü\"\n* second  line"))) << page;
     EXPECT_TRUE(page.contains(
         QStringLiteral("Scenario  : Paddy_North, Demonstration paddy, northern plain, single rice crop\n")))
