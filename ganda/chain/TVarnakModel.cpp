@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "Format.h"
 #include "GandaDirectories.h"
+#include "GandaModelFiles.h"
 #include "GandaFamilies.h"
 #include "TDACDatabaseConnection.h"
 #include "ListText.h"
@@ -148,7 +149,7 @@ void TVarnakModel::SetErrorMessageAndSave(const QString& text)
 void TVarnakModel::ReadErrors()
 {
     m_assessment->set<A::ErrorMessage>(QString());
-    const QString path = AssessmentFile(QStringLiteral(".err"));
+    const QString path = AssessmentFile(kErrorExtension);
     if (!QFileInfo(path).isFile()) {
         m_assessment->Save();
         return;
@@ -162,7 +163,7 @@ void TVarnakModel::ReadErrors()
 
 void TVarnakModel::ReadSummary()
 {
-    const QString path = AssessmentFile(QStringLiteral(".sum"));
+    const QString path = AssessmentFile(kSummaryExtension);
     if (!QFileInfo(path).isFile())
         return;
     const QString startMarker = m_modelName + QStringLiteral(" REPORT");

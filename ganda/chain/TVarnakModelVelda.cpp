@@ -11,7 +11,7 @@ TVarnakModelVelda::TVarnakModelVelda(const TVarnakModelSetting& setting, IKIMOCl
     Initialize();
 }
 
-void TVarnakModelVelda::Initialize() { SetNames(QStringLiteral("VELDA"), QStringLiteral("varurodeda")); }
+void TVarnakModelVelda::Initialize() { SetNames(kVeldaModelName, QStringLiteral("varurodeda")); }
 
 bool TVarnakModelVelda::WriteInput()
 {

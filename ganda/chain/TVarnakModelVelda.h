@@ -3,6 +3,7 @@
 // runs the leaching engine, and after a successful run keeps the per-scenario
 // hydrology files for later assessments of that scenario.
 #include "TVarnakModel.h"
+#include "GandaModelFiles.h"
 
 class TVarnakModelVelda : public TVarnakModel {
 public:
@@ -18,6 +19,6 @@ public:
 
 protected:
     void Initialize() override;
-    QString InputExtension() const override { return QStringLiteral(".vld"); }
+    QString InputExtension() const override { return kVeldaInputExtension; }
     QString MarkerFileName() const override { return QStringLiteral("velda.ok"); }
 };

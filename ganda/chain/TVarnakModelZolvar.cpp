@@ -14,7 +14,7 @@ TVarnakModelZolvar::TVarnakModelZolvar(const TVarnakModelSetting& setting, IKIMO
     Initialize();
 }
 
-void TVarnakModelZolvar::Initialize() { SetNames(QStringLiteral("ZOLVAR"), QStringLiteral("Devaravuvuv")); }
+void TVarnakModelZolvar::Initialize() { SetNames(kZolvarModelName, QStringLiteral("Devaravuvuv")); }
 
 bool TVarnakModelZolvar::WriteInput()
 {

@@ -2,6 +2,7 @@
 // Zolvar in Ganda's chain: writes the surface-water input, and runs the engine on
 // the hand-over file that the upstream model (Velda) left in its folder.
 #include "TVarnakModel.h"
+#include "GandaModelFiles.h"
 
 class TVarnakModelZolvar : public TVarnakModel {
 public:
@@ -19,6 +20,6 @@ public:
 
 protected:
     void Initialize() override;
-    QString InputExtension() const override { return QStringLiteral(".zvr"); }
+    QString InputExtension() const override { return kZolvarInputExtension; }
     QString MarkerFileName() const override { return QStringLiteral("zolvar.ok"); }
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class IShellOpener;
 class IUserInterface;
 class TKIMOClient;
 class TKIMOInterface;
@@ -28,6 +29,8 @@ struct TGandaStartOptions {
     QString settingsFile;
     // Where the engines lie; empty: "models" next to the program.
     QString modelsDirectory;
+    // Opens the assessment report (not owned); null: the desktop's own handler.
+    IShellOpener* shellOpener = nullptr;
 };
 
 class TGandaServices {

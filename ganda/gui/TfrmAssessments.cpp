@@ -1,6 +1,8 @@
 #include "TfrmAssessments.h"
 
 #include "DacGrid.h"
+#include "AssessmentReport.h"
+#include "DesktopShellOpener.h"
 #include "Errors.h"
 #include "Format.h"
 #include "GandaCaptions.h"
@@ -14,8 +16,10 @@
 #include "TfrmApplicationSchemes.h"
 #include "TfrmGandaAbout.h"
 #include "TfrmProjects.h"
+#include "TfrmResults.h"
 #include "TfrmScenarios.h"
 #include "UserInterface.h"
+#include "VersionInfo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,8 +79,6 @@ const QString kSaveBeforeQuestion =
     QStringLiteral("You have to save the changes before you can continue.\rDo you want to continue and save changes?");
 const QString kSelectFirstText = QStringLiteral(
     "First select one or more assessments. To select double-click on an assessment in the table.");
-const QString kNotInThisBuildText =
-    QStringLiteral("The results window and the assessment report are not available in this build of Ganda.");
 const QString kWebsite = QStringLiteral("https://www.orvalis.example/ganda");
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
@@ -109,7 +111,7 @@ private:
 } // namespace
 
 TfrmAssessments::TfrmAssessments(IUserInterface& ui, const TGandaStartOptions& options, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui)
+    : QMainWindow(parent), m_ui(ui), m_options(options)
 {
     setObjectName(QStringLiteral("frmAssessments"));
     m_services = std::make_unique<TGandaServices>(ui, options);
@@ -244,7 +246,7 @@ void TfrmAssessments::BuildControls()
     handle(btnCalculate, &TfrmAssessments::btnCalculateClick);
     handle(btnProjects, &TfrmAssessments::btnProjectsClick);
     handle(btnAssessmentReport, &TfrmAssessments::AssessmentReportClick);
-    handle(btnViewResults, &TfrmAssessments::NotInThisBuild);
+    handle(btnViewResults, &TfrmAssessments::ViewResultsClick);
     handle(btnSubstances, &TfrmAssessments::EditSubstancesClick);
     handle(btnApplicationSchemes, &TfrmAssessments::EditApplicationSchemesClick);
     handle(btnComments, &TfrmAssessments::ShowComments);
@@ -267,8 +269,8 @@ void TfrmAssessments::BuildMenus()
     item(edit, QStringLiteral("&Application schemes..."), &TfrmAssessments::EditApplicationSchemesClick);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     item(view, QStringLiteral("Input files"), &TfrmAssessments::WriteInputFiles);
-    item(view, QStringLiteral("Summary files"), &TfrmAssessments::NotInThisBuild);
-    item(view, QStringLiteral("Error files"), &TfrmAssessments::NotInThisBuild);
+    item(view, QStringLiteral("Summary files"), &TfrmAssessments::SummaryFilesClick);
+    item(view, QStringLiteral("Error files"), &TfrmAssessments::ErrorFilesClick);
     item(view, QStringLiteral("S&cenarios..."), &TfrmAssessments::ScenariosClick);
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     mnuContinueOnError = run->addAction(QStringLiteral("Continue multiple runs on error"));
@@ -692,18 +694,57 @@ void TfrmAssessments::WriteInputFiles()
     const bool written = m_services->Manager().WriteInputOnly(a);
     RestartGrid(a->ItemID());
     if (written)
-        NotInThisBuild();
+        ShowResults(rmInput);
+}
+
+void TfrmAssessments::SummaryFilesClick()
+{
+    if (SavePending(true))
+        ShowResults(rmSummary);
+}
+
+void TfrmAssessments::ErrorFilesClick()
+{
+    if (SavePending(true))
+        ShowResults(rmError);
+}
+
+void TfrmAssessments::ViewResultsClick() { ShowResults(rmSummary); }
+
+void TfrmAssessments::ShowResults(int mode)
+{
+    const TdciAssessments* a = Selected();
+    if (!a)
+        return;
+    const qint32 id = a->get<A::AssessmentId>();
+    TfrmResults::ShowResults(m_ui, m_services->Manager().AssessmentDirectory(m_projectID.toInt(), id), id, mode, this);
 }
 
 void TfrmAssessments::AssessmentReportClick()
 {
     TdciAssessments* a = Selected();
-    if (a && !a->get<A::ValidResults>())
+    if (!a)
+        return;
+    if (!a->get<A::ValidResults>())
         m_ui.ShowWarning(QStringLiteral("This assessment has no or invalid results!"));
-    NotInThisBuild();
+    TAssessmentReportFacts facts;
+    facts.applicationTitle = GandaApplicationTitle();
+    facts.gandaVersion = GandaVersionText(QStringLiteral(KV_VERSION_TEXT), false);
+    facts.kimoVersion = TKIMOInterface::Version(m_ui);
+    facts.generatedOn = GandaDateTimeText(GandaNow());
+    const bool scenarioFound = m_scenarios.LocateByItemID(QString::number(a->get<A::ScenarioId>()), false);
+    FillAssessmentFacts(facts, *a, scenarioFound ? m_scenarios.Item() : nullptr);
+    CreateAssessmentReport(facts, ShellOpener(), m_ui);
 }
 
-void TfrmAssessments::NotInThisBuild() { m_ui.ShowInformation(kNotInThisBuildText); }
+IShellOpener& TfrmAssessments::ShellOpener()
+{
+    if (m_options.shellOpener)
+        return *m_options.shellOpener;
+    if (!m_desktopOpener)
+        m_desktopOpener = std::make_unique<TDesktopShellOpener>();
+    return *m_desktopOpener;
+}
 
 void TfrmAssessments::ShowComments()
 {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class DacGrid;
+class IShellOpener;
 class IUserInterface;
 class QAction;
 class QCheckBox;
@@ -114,10 +115,17 @@ private:
     void ShowScenarioInfo();
     void WriteInputFiles();
     void AssessmentReportClick();
-    void NotInThisBuild();
+    void SummaryFilesClick();
+    void ErrorFilesClick();
+    void ViewResultsClick();
+    // The results window on the selected assessment's files (a TResultsMode).
+    void ShowResults(int mode);
+    IShellOpener& ShellOpener();
     void ShowAbout();
 
     IUserInterface& m_ui;
+    TGandaStartOptions m_options;
+    std::unique_ptr<IShellOpener> m_desktopOpener;
     // First in, last out: every list below is freed before the services end.
     std::unique_ptr<TGandaServices> m_services;
     TfrmProjects* m_frmProjects = nullptr;

@@ -1,10 +1,9 @@
 #pragma once
-// A read-only view of one text file (engine input and output, logs). Output files
-// run to tens of megabytes: the first part is shown at once and the rest is added
-// in slices between events, so the window opens without delay and stays responsive.
-#include <QByteArray>
+// A read-only view of one text file (engine input and output, logs) in a window of
+// its own.
+#include "TFileTextView.h"
+
 #include <QDialog>
-#include <QTimer>
 
 class IUserInterface;
 class QPlainTextEdit;
@@ -22,20 +21,13 @@ public:
     // reported and leaves the view empty. False when missing.
     bool LoadFile(const QString& fullName);
     // True while the rest of a large file is still being added.
-    bool Loading() const { return m_next < m_content.size(); }
+    bool Loading() const { return m_text->Loading(); }
     QPlainTextEdit* Text() const { return m_text; }
 
-    // How much is added per slice, in bytes (whole lines).
-    static constexpr int kSliceBytes = 1 << 19;
+    static constexpr int kSliceBytes = TFileTextView::kSliceBytes;
 
 private:
-    void AppendSlice();
-    QString NextSlice();
-
     IUserInterface& m_ui;
-    QPlainTextEdit* m_text;
+    TFileTextView* m_text;
     QPushButton* m_close;
-    QTimer m_slices;
-    QByteArray m_content;
-    qsizetype m_next = 0;
 };

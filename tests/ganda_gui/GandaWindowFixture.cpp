@@ -38,7 +38,7 @@ void GandaWindowTest::TearDown()
 
 TfrmAssessments& GandaWindowTest::OpenWindow()
 {
-    window = std::make_unique<TfrmAssessments>(ui, TGandaStartOptions{SettingsFile(), ModelsDir()});
+    window = std::make_unique<TfrmAssessments>(ui, TGandaStartOptions{SettingsFile(), ModelsDir(), shellOpener});
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return *window;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class IShellOpener;
 class TfrmAssessments;
 
 class GandaWindowTest : public GandaStoreTest {
@@ -26,5 +27,7 @@ protected:
     QString Column(qint32 assessmentId, const char* column) const;
 
     TTestUserInterface ui;
+    // Where the window opens its reports (not owned); null: the desktop.
+    IShellOpener* shellOpener = nullptr;
     std::unique_ptr<TfrmAssessments> window;
 };
