@@ -132,6 +132,7 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
         m_dm, m_ui, m_clock, [this] { return m_connection.RunDirectory(); }, m_engineFolder);
     BuildMenus();
     BuildPanels();
+    ConnectEditorWindows();
     resize(1100, 720);
     if (m_dm.Connected()) {
         m_pages->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "ShellOpener.h"
 #include "Sleeper.h"
 #include "SlotGuard.h"
+#include "editors/EditorWindow.h"
 #include "operations/TRunCalculator.h"
 #include "UserInterface.h"
 
@@ -28,6 +29,7 @@ class TDataset;
 class TFieldBinder;
 class TRunOperations;
 class TdmVelda;
+struct TEditorContext;
 
 class TfrmMain : public QMainWindow, public ICalculationHost {
     Q_OBJECT
@@ -70,6 +72,12 @@ public:
     void DetailedOutputOptionsClick();
     void UserDefinedGraphsClick();
     void GraphTemplatesClick();
+    // The scenario editors: the projects, the locations (on the run's location) and
+    // the run's initial conditions.
+    void ProjectsClick();
+    void LocationsClick();
+    void InitialConditionsForPesticidesClick();
+    void InitialConditionsForGroundwaterClick();
     // How the graph viewer is started (detached, by default; tests record).
     std::function<bool(const QString&, const QStringList&, const QString&)> StartGraphViewer;
     void UpdateEnabling();
@@ -90,6 +98,8 @@ private:
     void BuildMenus();
     void ConnectOutputWindows();
     void ConnectGraphsButton();
+    void ConnectEditorWindows();
+    TEditorContext EditorContext();
     QWidget* DetailedOutputOptionsButton(QWidget* page);
     void BuildPanels();
     QWidget* BuildScenarioPage();

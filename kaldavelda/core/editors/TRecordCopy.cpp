@@ -1,0 +1,71 @@
+#include "editors/TRecordCopy.h"
+
+#include "Errors.h"
+#include "Format.h"
+#include "database/ScenarioDatabase.h"
+#include "database/TransactionScope.h"
+#include "datamodule/TdmVelda.h"
+
+namespace {
+
+void RefreshIfOpen(TdmVelda& dm, const QString& table)
+{
+    if (TDataset* t = dm.FindTable(table); t && t->Active() && !t->IsEditing())
+        t->Refresh();
+}
+
+} // namespace
+
+QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopySpec& spec)
+{
+    TDataset& master = dm.Table(masterName);
+    Check(master.Active() && !master.IsEmpty(), QStringLiteral("CopyRecord: no record to copy in ") + masterName);
+    const QString oldCode = master.Text(spec.codeColumn);
+    const QString newCode = spec.fixedCode.isEmpty() ? QStringLiteral("copy_") + oldCode : spec.fixedCode;
+
+    QVariantMap values = master.CurrentValues();
+    values.insert(spec.codeColumn, newCode);
+    if (!spec.nameColumn.isEmpty())
+        values.insert(spec.nameColumn, QStringLiteral("copy_") + master.Text(spec.nameColumn));
+    if (master.HasField(QStringLiteral("LOCKED")))
+        values.insert(QStringLiteral("LOCKED"), QStringLiteral("No"));
+    for (auto it = spec.overrides.begin(); it != spec.overrides.end(); ++it)
+        values.insert(it.key(), it.value());
+
+    bool posted = false;
+    try {
+        TransactionScope transaction(dm.Database());
+        {
+            TPromptsOff silent(dm);
+            master.InsertWith(values);
+        }
+        {
+            TPromptsOff silent(dm);
+            master.Post();
+        }
+        posted = true;
+        for (const TCopyDetail& detail : spec.details) {
+            CheckIdentifier(detail.table);
+            CheckIdentifier(spec.codeColumn);
+            if (detail.deleteExisting)
+                ExecSQL(dm.Database(), QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                                           .arg(detail.table, spec.codeColumn, QuotedSQL(newCode)));
+            dm.CopyDetailRows(detail.table, spec.codeColumn, oldCode, newCode);
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The rows written in memory went with the rollback: show what is stored.
+        if (posted) {
+            master.Refresh();
+            master.Locate(spec.codeColumn, oldCode);
+            for (const TCopyDetail& detail : spec.details)
+                RefreshIfOpen(dm, detail.table);
+        }
+        throw;
+    }
+    master.Refresh();
+    master.Locate(spec.codeColumn, newCode);
+    for (const TCopyDetail& detail : spec.details)
+        RefreshIfOpen(dm, detail.table);
+    return newCode;
+}

@@ -1,0 +1,123 @@
+// The main window's doors to the scenario editors.
+#include "TfrmMain.h"
+
+#include "WidgetNames.h"
+#include "connection/TConnectSequence.h"
+#include "database/TDataset.h"
+#include "datamodule/RunColumns.h"
+#include "datamodule/TdmVelda.h"
+#include "editors/TfrmInitial.h"
+#include "editors/TfrmLocations.h"
+#include "editors/TfrmProjects.h"
+#include "operations/TRunOperations.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+const char kNoRunsYetNow[] = "No runs yet in project. Create runs with + button first";
+
+} // namespace
+
+TEditorContext TfrmMain::EditorContext()
+{
+    return TEditorContext{m_dm, m_ui, [this](const std::exception& e) { HandleError(e); },
+                          [this](QDialog& d) { return ExecDialog(d); }};
+}
+
+void TfrmMain::ConnectEditorWindows()
+{
+    const std::pair<const char*, void (TfrmMain::*)()> actions[] = {
+        {"Projects1", &TfrmMain::ProjectsClick},
+        {"Locations1", &TfrmMain::LocationsClick},
+        {"InitialConditionsForPesticides1", &TfrmMain::InitialConditionsForPesticidesClick},
+        {"InitialConditionsForGroundwater1", &TfrmMain::InitialConditionsForGroundwaterClick}};
+    for (const auto& [name, work] : actions)
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) {
+            action->setEnabled(true);
+            connect(action, &QAction::triggered, this, [this, work] { Guard([this, work] { (this->*work)(); }); });
+        }
+    if (auto* projects = findChild<QPushButton*>(QStringLiteral("btnProjects"))) {
+        projects->setEnabled(true);
+        connect(projects, &QPushButton::clicked, this, [this] { Guard([this] { ProjectsClick(); }); });
+    }
+    // "..." beside the location choice.
+    auto* location = findChild<QComboBox*>(QStringLiteral("cbLocation"));
+    auto* form = location ? qobject_cast<QFormLayout*>(location->parentWidget()->layout()) : nullptr;
+    if (!form)
+        return;
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(location, &row, &role);
+    auto* box = new QWidget(location->parentWidget());
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->removeWidget(location);
+    form->setWidget(row, QFormLayout::FieldRole, box);
+    layout->addWidget(location, 1);
+    auto* more = Named(new QPushButton(QStringLiteral("..."), box), QStringLiteral("btnLocation"));
+    more->setMaximumWidth(32);
+    connect(more, &QPushButton::clicked, this, [this] { Guard([this] { LocationsClick(); }); });
+    layout->addWidget(more);
+}
+
+void TfrmMain::ProjectsClick()
+{
+    m_dm.PostPendingRun();
+    setWindowTitle(ProductVersionText());
+    {
+        TfrmProjects window(EditorContext(), *m_runs, this);
+        ExecDialog(window);
+    }
+    Runs().OpenOrRefresh();
+    setWindowTitle(CaptionText());
+    RefreshResultStates();
+    UpdateEnabling();
+    StoreLastProject();
+    if (Runs().IsEmpty())
+        m_ui.ShowInformation(QLatin1String(kNoRunsYetNow));
+}
+
+void TfrmMain::LocationsClick()
+{
+    m_dm.PostPendingRun();
+    TDataset& locations = m_dm.Table(QStringLiteral("Locations"));
+    locations.OpenOrRefresh();
+    if (Runs().Active() && !Runs().IsEmpty())
+        locations.Locate(QStringLiteral("LOCATIONCODE"), Runs().Value(QStringLiteral("LOCATIONCODE")), true);
+    {
+        TfrmLocations window(EditorContext(), this);
+        ExecDialog(window);
+    }
+    FormActivate();
+}
+
+void TfrmMain::InitialConditionsForPesticidesClick()
+{
+    m_dm.PostPendingRun();
+    if (Runs().IsEmpty())
+        return;
+    {
+        TfrmInitial window(EditorContext(), this);
+        ExecDialog(window);
+    }
+    RefreshData();
+    UpdateEnabling();
+}
+
+void TfrmMain::InitialConditionsForGroundwaterClick()
+{
+    m_dm.PostPendingRun();
+    if (Runs().IsEmpty())
+        return;
+    {
+        TfrmInitialGroundWater window(EditorContext(), this);
+        ExecDialog(window);
+    }
+    RefreshData();
+    UpdateEnabling();
+}

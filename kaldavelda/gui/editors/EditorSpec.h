@@ -1,0 +1,130 @@
+#pragma once
+// What a scenario editor window is made of, written as data. Every editor window
+// of the scenario manager is an EditorWindow built from one EditorSpec plus the
+// few rules of its own that cannot be said as data.
+//
+//   EditorSpec tillage{.name = "TfrmTillageSchemes", .title = "Tillage Schemes",
+//       .open = {"TillageSchemes", "Tillages"},
+//       .tables = {{.table = "TillageSchemes",
+//                   .grid = {{"TILLAGESCHEMECODE", "Code"}, {"DESCRIPTION", "Description"}},
+//                   .fields = {Code("TILLAGESCHEMECODE", "Code:"), AsciiText("DESCRIPTION", "Description:")},
+//                   .comments = true}},
+//       .details = {{.table = "Tillages", .grid = {{"MDATE", "Date"}, {"DEPTH", "Depth (m)"}},
+//                    .fields = {Date("MDATE", "Date:"), Real("DEPTH", "Depth (m):")}}},
+//       .saveFirst = "Tillages will only be shown after you have saved your changes",
+//       .placeholderNO = true,
+//       .copy = TCopySpec{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION",
+//                         .details = {{"Tillages"}}}};
+//
+// The first of `tables` is the window's master: "Copy" copies it, the placeholder
+// record "NO" hides its edit group, and `details` are hidden (with `saveFirst`
+// shown instead) while it is being edited or inserted. `pages` put further tables
+// on the pages of a page control, one page per entry.
+//
+// Control names (objectName), which tests and the rules find them by:
+//   grp_<Table>            the group of a table (title: TTableSpec::group)
+//   grd_<Table>            its grid            nav_<Table>_<first|prior|next|last|insert|delete|post|cancel>
+//   grpEdit_<Table>        its edit fields     edt_<COLUMN> (line edits, combo boxes, check boxes, memos)
+//   btnComments_<Table>    "Comments..."       btnCopy, btnClose, lblSaveFirst, pnlDetails, pgcPages
+#include "editors/TRecordCopy.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+enum class TFieldKind {
+    Code,       // a line edit that drops characters above code 127 as they are typed
+    Text,       // a plain line edit
+    AsciiText,  // a line edit that drops characters above code 127
+    Real,       // numbers with "." and exponents, an empty field stored as NULL
+    Int,
+    Date,       // dd/mm/yyyy, whatever the desktop's locale
+    YesNo,      // a check box writing "Yes" or "No"
+    Lookup,     // a combo box of the codes of another table
+    DateInYear, // a lookup on DateTimeCounting
+    Memo,
+    ReadOnly,   // shown, never written
+};
+
+struct TFieldSpec {
+    QString column;
+    QString label;
+    TFieldKind kind = TFieldKind::Text;
+    QString lookupTable;  // Lookup and DateInYear
+    QString lookupColumn; // the code column of the lookup table
+};
+
+inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}}; }
+inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}}; }
+inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}}; }
+inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}}; }
+inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}}; }
+inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}}; }
+inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}}; }
+inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}}; }
+inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}}; }
+inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn)
+{
+    return {column, label, TFieldKind::Lookup, table, codeColumn};
+}
+inline TFieldSpec DateInYear(const char* column, const char* label)
+{
+    return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR")};
+}
+
+// Buttons of a record navigator.
+enum TNavButton : unsigned {
+    NavFirst = 1,
+    NavPrior = 2,
+    NavNext = 4,
+    NavLast = 8,
+    NavInsert = 16,
+    NavDelete = 32,
+    NavPost = 64,
+    NavCancel = 128,
+    NavNone = 0,
+    NavStandard = NavFirst | NavLast | NavInsert | NavDelete | NavPost | NavCancel,
+    NavAll = 255,
+};
+
+struct TGridColumn {
+    QString column;
+    QString title;
+};
+
+struct TTableSpec {
+    QString table;
+    QString group;            // title of the table's group box (none when empty)
+    QList<TGridColumn> grid;  // no grid when empty
+    bool gridEditable = false; // values typed straight into the grid
+    QString gridHint;         // tool tip of the grid
+    QList<TFieldSpec> fields; // the edit group
+    QString editGroup;        // title of the edit group
+    unsigned navigator = NavStandard;
+    QString insertFocus;      // column focused after insert; the first field when empty
+    bool comments = false;    // a "Comments..." button for the COMMENTS column
+    QString note;             // a fixed text shown in the group
+};
+
+struct TPageSpec {
+    QString title;
+    QString name; // objectName of the page
+    QList<TTableSpec> tables;
+    QString note; // a fixed text on the page (lblNote_<name>)
+};
+
+struct EditorSpec {
+    QString name;   // class name of the window, its objectName
+    QString title;  // caption: application title + " - " + title
+    int helpContext = 0;
+    QStringList open; // opened (or refreshed) on every activation
+    QList<TTableSpec> tables;
+    QList<TTableSpec> details;
+    QString saveFirst;
+    QList<TPageSpec> pages;
+    bool placeholderNO = false;
+    std::optional<TCopySpec> copy;
+    QStringList closePostOrder; // posted on close, in this order; all tables when empty
+};

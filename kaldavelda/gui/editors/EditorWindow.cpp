@@ -1,0 +1,535 @@
+#include "editors/EditorWindow.h"
+
+#include "AsciiTyping.h"
+#include "DatasetModel.h"
+#include "Format.h"
+#include "TFieldBinder.h"
+#include "WidgetNames.h"
+#include "connection/TConnectSequence.h"
+#include "datamodule/TdmVelda.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCommentsLength = 250;
+
+struct TNavDef {
+    unsigned button;
+    const char* name;
+    const char* caption;
+};
+constexpr TNavDef kNavButtons[] = {
+    {NavFirst, "first", "|<"}, {NavPrior, "prior", "<"},  {NavNext, "next", ">"},        {NavLast, "last", ">|"},
+    {NavInsert, "insert", "+"}, {NavDelete, "delete", "-"}, {NavPost, "post", "Post"}, {NavCancel, "cancel", "Cancel"},
+};
+
+bool AsciiOnly(TFieldKind kind) { return kind == TFieldKind::Code || kind == TFieldKind::AsciiText; }
+
+} // namespace
+
+bool IsPlaceholderCode(const QString& code) { return UpperAscii(code.trimmed()) == QLatin1String("NO"); }
+
+EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidget* parent)
+    : QDialog(parent), m_context(context), m_spec(std::move(spec))
+{
+    if (!m_context.execChild)
+        m_context.execChild = [](QDialog& d) { return d.exec(); };
+    setObjectName(m_spec.name);
+    setWindowTitle(ProductVersionText() + QStringLiteral(" - ") + m_spec.title);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    for (const TTableSpec& t : std::as_const(m_spec.tables))
+        layout->addWidget(BuildTable(t, this));
+    if (!m_spec.details.isEmpty()) {
+        m_saveFirst = Named(new QLabel(m_spec.saveFirst, this), QStringLiteral("lblSaveFirst"));
+        m_saveFirst->setWordWrap(true);
+        m_saveFirst->hide();
+        layout->addWidget(m_saveFirst);
+        m_details = Named(new QWidget(this), QStringLiteral("pnlDetails"));
+        auto* details = new QVBoxLayout(m_details);
+        details->setContentsMargins(0, 0, 0, 0);
+        for (const TTableSpec& t : std::as_const(m_spec.details))
+            details->addWidget(BuildTable(t, m_details));
+        layout->addWidget(m_details, 1);
+    }
+    if (!m_spec.pages.isEmpty()) {
+        m_pages = Named(new QTabWidget(this), QStringLiteral("pgcPages"));
+        for (const TPageSpec& p : std::as_const(m_spec.pages)) {
+            auto* page = Named(new QWidget, p.name);
+            auto* pageLayout = new QVBoxLayout(page);
+            if (!p.note.isEmpty())
+                pageLayout->addWidget(Named(new QLabel(p.note, page), QStringLiteral("lblNote_") + p.name));
+            for (const TTableSpec& t : p.tables)
+                pageLayout->addWidget(BuildTable(t, page));
+            pageLayout->addStretch();
+            m_pages->addTab(page, p.title);
+        }
+        layout->addWidget(m_pages, 1);
+    }
+    m_buttons = new QWidget(this);
+    auto* buttons = new QHBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    if (m_spec.copy) {
+        m_copy = Named(new QPushButton(QStringLiteral("Copy"), m_buttons), QStringLiteral("btnCopy"));
+        connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
+        buttons->addWidget(m_copy);
+    }
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(close);
+    layout->addWidget(m_buttons);
+
+    // Connected once here: hooking on every activation would add the rules again.
+    QList<QString> tables;
+    for (const TTableSpec& t : std::as_const(m_spec.tables))
+        tables << t.table;
+    for (const TTableSpec& t : std::as_const(m_spec.details))
+        tables << t.table;
+    for (const TPageSpec& p : std::as_const(m_spec.pages))
+        for (const TTableSpec& t : p.tables)
+            tables << t.table;
+    for (const QString& name : std::as_const(tables))
+        for (auto signal : {&TDataset::stateChanged, &TDataset::afterScroll, &TDataset::afterPost,
+                            &TDataset::afterCancel, &TDataset::afterDelete, &TDataset::afterOpen, &TDataset::rowsChanged})
+            connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); },
+                    Qt::UniqueConnection);
+    if (!m_spec.tables.isEmpty() && !m_spec.details.isEmpty())
+        connect(&Master(), &TDataset::stateChanged, this, [this] { Guard([this] { MasterStateChanged(); }); });
+}
+
+EditorWindow::~EditorWindow() = default;
+
+TDataset& EditorWindow::Table(const QString& name) const { return m_context.dm.Table(name); }
+
+TDataset& EditorWindow::Master() const
+{
+    Check(!m_spec.tables.isEmpty(), m_spec.name + QStringLiteral(": no master table"));
+    return Table(m_spec.tables.first().table);
+}
+
+void EditorWindow::Guard(const std::function<void()>& work) const { GuardedCall(work, m_context.errorHandler); }
+
+QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
+{
+    TTableWidgets widgets;
+    widgets.group = Named(new QGroupBox(spec.group, parent), QStringLiteral("grp_") + spec.table);
+    auto* layout = new QVBoxLayout(widgets.group);
+    TDataset& table = Table(spec.table);
+    if (!spec.note.isEmpty())
+        layout->addWidget(Named(new QLabel(spec.note, widgets.group), QStringLiteral("lblNote_") + spec.table));
+    if (!spec.grid.isEmpty()) {
+        QList<DatasetModel::TColumn> columns;
+        for (const TGridColumn& c : spec.grid)
+            columns.append({c.column, c.title, !spec.gridEditable});
+        widgets.grid = Named(new QTableView(widgets.group), QStringLiteral("grd_") + spec.table);
+        widgets.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        widgets.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        if (!spec.gridEditable)
+            widgets.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        widgets.grid->setToolTip(spec.gridHint);
+        widgets.grid->horizontalHeader()->setStretchLastSection(true);
+        widgets.model = new DatasetModel(table, columns, widgets.grid);
+        widgets.model->SetErrorHandler(m_context.errorHandler);
+        widgets.model->SetReadOnly(!spec.gridEditable);
+        widgets.model->AttachView(widgets.grid);
+        layout->addWidget(widgets.grid, 1);
+    }
+    if (spec.navigator != NavNone)
+        layout->addWidget(BuildNavigator(spec, widgets.group));
+    widgets.binder = new TFieldBinder(table, m_context.errorHandler, widgets.group);
+    if (!spec.fields.isEmpty()) {
+        widgets.edit = Named(new QGroupBox(spec.editGroup, widgets.group), QStringLiteral("grpEdit_") + spec.table);
+        auto* form = new QFormLayout(widgets.edit);
+        for (const TFieldSpec& field : spec.fields) {
+            QWidget* w = BuildField(field, *widgets.binder, widgets.edit);
+            auto* row = new QWidget(widgets.edit);
+            row->setObjectName(QStringLiteral("row_") + field.column);
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            rowLayout->addWidget(w, 1);
+            if (field.kind == TFieldKind::YesNo) {
+                form->addRow(QString(), row);
+            } else {
+                auto* label = new QLabel(field.label, widgets.edit);
+                label->setBuddy(w);
+                w->setAccessibleName(field.label);
+                form->addRow(label, row);
+            }
+        }
+        layout->addWidget(widgets.edit);
+    }
+    if (spec.comments) {
+        auto* comments = Named(new QPushButton(QStringLiteral("Comments..."), widgets.group),
+                               QStringLiteral("btnComments_") + spec.table);
+        comments->setAutoDefault(false);
+        const QString name = spec.table;
+        connect(comments, &QPushButton::clicked, this, [this, name] { Guard([this, name] { EditComments(name); }); });
+        layout->addWidget(comments, 0, Qt::AlignLeft);
+    }
+    m_widgets.insert(spec.table, widgets);
+    return widgets.group;
+}
+
+QWidget* EditorWindow::BuildNavigator(const TTableSpec& spec, QWidget* parent)
+{
+    auto* bar = Named(new QWidget(parent), QStringLiteral("nav_") + spec.table);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const TNavDef& def : kNavButtons) {
+        if (!(spec.navigator & def.button))
+            continue;
+        auto* b = Named(new QPushButton(QLatin1String(def.caption), bar),
+                        QStringLiteral("nav_%1_%2").arg(spec.table, QLatin1String(def.name)));
+        b->setAutoDefault(false);
+        b->setProperty("navButton", def.button);
+        const unsigned button = def.button;
+        connect(b, &QPushButton::clicked, this, [this, spec, button] {
+            Guard([this, &spec, button] { NavigatorAction(spec, button); });
+            Guard([this] { UpdateFrameworkRules(); });
+        });
+        layout->addWidget(b);
+        m_navButtons[spec.table] << b;
+    }
+    layout->addStretch();
+    return bar;
+}
+
+QWidget* EditorWindow::BuildField(const TFieldSpec& field, TFieldBinder& binder, QWidget* parent)
+{
+    const QString name = QStringLiteral("edt_") + field.column;
+    QWidget* widget = nullptr;
+    switch (field.kind) {
+    case TFieldKind::YesNo: {
+        auto* box = Named(new QCheckBox(field.label, parent), name);
+        binder.BindYesNo(box, field.column);
+        widget = box;
+        break;
+    }
+    case TFieldKind::Lookup:
+    case TFieldKind::DateInYear: {
+        auto* combo = Named(new QComboBox(parent), name);
+        binder.BindLookup(combo, field.column, Table(field.lookupTable), field.lookupColumn);
+        widget = combo;
+        break;
+    }
+    case TFieldKind::Memo: {
+        auto* memo = Named(new QPlainTextEdit(parent), name);
+        binder.BindMemo(memo, field.column);
+        widget = memo;
+        break;
+    }
+    case TFieldKind::ReadOnly: {
+        auto* edit = Named(new QLineEdit(parent), name);
+        edit->setReadOnly(true);
+        binder.BindReadOnly(edit, field.column);
+        widget = edit;
+        break;
+    }
+    default: {
+        auto* edit = Named(new QLineEdit(parent), name);
+        if (AsciiOnly(field.kind))
+            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) { DropNonAsciiTyped(edit, text); });
+        binder.BindEdit(edit, field.column);
+        widget = edit;
+        break;
+    }
+    }
+    m_fields.insert(field.column.toUpper(), widget);
+    return widget;
+}
+
+QWidget* EditorWindow::FieldWidget(const QString& column) const { return m_fields.value(column.toUpper()); }
+
+QGroupBox* EditorWindow::TableGroup(const QString& table) const { return m_widgets.value(table).group; }
+QGroupBox* EditorWindow::EditGroup(const QString& table) const { return m_widgets.value(table).edit; }
+QTableView* EditorWindow::Grid(const QString& table) const { return m_widgets.value(table).grid; }
+
+QPushButton* EditorWindow::AddButtonBeside(const QString& column, const QString& name, const QString& caption,
+                                           std::function<void()> work)
+{
+    QWidget* field = FieldWidget(column);
+    Check(field != nullptr, m_spec.name + QStringLiteral(": no field ") + column);
+    QWidget* row = field->parentWidget()->findChild<QWidget*>(QStringLiteral("row_") + column);
+    if (!row)
+        row = field->parentWidget();
+    auto* b = Named(new QPushButton(caption, row), name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
+    static_cast<QHBoxLayout*>(row->layout())->addWidget(b);
+    return b;
+}
+
+QPushButton* EditorWindow::AddButton(const QString& name, const QString& caption, std::function<void()> work)
+{
+    auto* b = Named(new QPushButton(caption, m_buttons), name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
+    static_cast<QHBoxLayout*>(m_buttons->layout())->insertWidget(1, b);
+    return b;
+}
+
+QPushButton* EditorWindow::AddTableButton(const QString& table, const QString& name, const QString& caption,
+                                          std::function<void()> work)
+{
+    QGroupBox* group = TableGroup(table);
+    Check(group != nullptr, m_spec.name + QStringLiteral(": no table ") + table);
+    auto* b = Named(new QPushButton(caption, group), name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
+    group->layout()->addWidget(b);
+    return b;
+}
+
+void EditorWindow::NavigatorAction(const TTableSpec& spec, unsigned button)
+{
+    TDataset& table = Table(spec.table);
+    TTableWidgets& widgets = m_widgets[spec.table];
+    switch (button) {
+    case NavFirst: table.First(); break;
+    case NavPrior: table.Prior(); break;
+    case NavNext: table.Next(); break;
+    case NavLast: table.Last(); break;
+    case NavInsert: {
+        table.Insert();
+        QString focus = spec.insertFocus;
+        if (focus.isEmpty() && !spec.fields.isEmpty())
+            focus = spec.fields.first().column;
+        if (QWidget* w = FieldWidget(focus))
+            w->setFocus();
+        else if (widgets.grid)
+            widgets.grid->setFocus();
+        break;
+    }
+    case NavDelete:
+        if (!table.IsEmpty())
+            table.Delete();
+        break;
+    case NavPost:
+        if (table.IsEditing()) {
+            TPromptsOff silent(DM());
+            emit table.updateRecord();
+            table.Post();
+        }
+        break;
+    case NavCancel:
+        if (table.IsEditing())
+            table.Cancel();
+        if (widgets.grid)
+            widgets.grid->setFocus();
+        break;
+    default: break;
+    }
+    if (widgets.grid && button != NavInsert)
+        widgets.grid->setFocus();
+}
+
+void EditorWindow::EditComments(const QString& name)
+{
+    TDataset& table = Table(name);
+    if (!table.Active() || table.IsEmpty())
+        return;
+    CommentsDialog dialog(table, m_context.errorHandler, this);
+    m_context.execChild(dialog);
+}
+
+void EditorWindow::MasterStateChanged()
+{
+    switch (Master().State()) {
+    case TDatasetState::Inactive:
+        return;
+    case TDatasetState::Edit:
+    case TDatasetState::Insert:
+        m_details->hide();
+        m_saveFirst->show();
+        return;
+    case TDatasetState::Browse:
+        for (const TTableSpec& t : std::as_const(m_spec.details))
+            if (Table(t.table).Active())
+                Table(t.table).Refresh();
+        m_saveFirst->hide();
+        m_details->show();
+        return;
+    }
+    UI().ShowError(QStringLiteral("Internal error"));
+}
+
+void EditorWindow::UpdateFrameworkRules()
+{
+    for (auto it = m_navButtons.begin(); it != m_navButtons.end(); ++it) {
+        const TDataset& t = Table(it.key());
+        const bool browse = t.State() == TDatasetState::Browse;
+        for (QPushButton* b : std::as_const(it.value())) {
+            const unsigned button = b->property("navButton").toUInt();
+            bool enabled = t.Active();
+            if (button & (NavFirst | NavPrior))
+                enabled = browse && t.RecNo() > 0;
+            else if (button & (NavNext | NavLast))
+                enabled = browse && t.RecNo() < t.RowCount() - 1;
+            else if (button == NavDelete)
+                enabled = browse && !t.IsEmpty();
+            else if (button & (NavPost | NavCancel))
+                enabled = t.IsEditing();
+            b->setEnabled(enabled);
+        }
+    }
+    if (m_spec.placeholderNO && !m_spec.tables.isEmpty() && Master().Active()) {
+        const TTableSpec& master = m_spec.tables.first();
+        const bool placeholder =
+            !Master().IsEmpty() && m_spec.copy && IsPlaceholderCode(Master().Text(m_spec.copy->codeColumn));
+        if (QGroupBox* edit = EditGroup(master.table))
+            edit->setVisible(!placeholder);
+        if (m_copy)
+            m_copy->setVisible(!placeholder);
+        if (m_details)
+            m_details->setVisible(!placeholder && !Master().IsEditing());
+    }
+    if (m_copy)
+        m_copy->setEnabled(!m_spec.tables.isEmpty() && Master().Active() && !Master().IsEmpty());
+    UpdateRules();
+}
+
+void EditorWindow::Activate()
+{
+    {
+        TBusyCursor busy(UI());
+        for (const QString& name : std::as_const(m_spec.open))
+            Table(name).OpenOrRefresh();
+    }
+    if (m_details && !m_spec.tables.isEmpty()) {
+        m_saveFirst->setVisible(Master().IsEditing());
+        m_details->setVisible(!Master().IsEditing());
+    }
+    AfterActivate();
+    UpdateFrameworkRules();
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Guard([this] { Activate(); });
+}
+
+int EditorWindow::OpenChild(QDialog& child)
+{
+    const int result = m_context.execChild(child);
+    Guard([this] { Activate(); });
+    return result;
+}
+
+bool EditorWindow::PostPending()
+{
+    QStringList order = m_spec.closePostOrder;
+    if (order.isEmpty()) {
+        for (const TTableSpec& t : std::as_const(m_spec.details))
+            order << t.table;
+        for (const TPageSpec& p : std::as_const(m_spec.pages))
+            for (const TTableSpec& t : p.tables)
+                order << t.table;
+        for (const TTableSpec& t : std::as_const(m_spec.tables))
+            order << t.table;
+    }
+    bool ok = true;
+    GuardedCall(
+        [&] {
+            ok = false;
+            for (const QString& name : std::as_const(order)) {
+                TDataset& t = Table(name);
+                if (t.IsEditing()) {
+                    emit t.updateRecord();
+                    if (t.Modified())
+                        t.Post();
+                    else
+                        t.Cancel();
+                }
+            }
+            ok = true;
+        },
+        m_context.errorHandler);
+    return ok;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (!PostPending()) {
+        event->ignore();
+        return;
+    }
+    Guard([this] { BeforeClose(); });
+    QDialog::closeEvent(event);
+}
+
+void EditorWindow::reject()
+{
+    // Escape and the window's close button both leave through closeEvent's checks.
+    if (!m_closing) {
+        m_closing = true;
+        const bool closed = close();
+        m_closing = false;
+        if (!closed)
+            return;
+    }
+    QDialog::reject();
+}
+
+void EditorWindow::btnCopyClick()
+{
+    Check(m_spec.copy.has_value(), m_spec.name + QStringLiteral(": no copy"));
+    TBusyCursor busy(UI());
+    if (!PostPending())
+        throw EAbort();
+    if (Master().IsEmpty())
+        return;
+    CopyRecord(DM(), m_spec.tables.first().table, *m_spec.copy);
+}
+
+// ---- comments ----------------------------------------------------------------------
+
+CommentsDialog::CommentsDialog(TDataset& table, const TErrorHandler& errorHandler, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmComments"));
+    setWindowTitle(ProductVersionText() + QStringLiteral(" - Comment"));
+    auto* layout = new QVBoxLayout(this);
+    auto* memo = Named(new QPlainTextEdit(this), QStringLiteral("memComments"));
+    // The column holds 250 characters of plain ASCII; the memo has no limit of its own.
+    connect(memo, &QPlainTextEdit::textChanged, this, [memo] {
+        const QString text = memo->toPlainText();
+        QString kept;
+        for (QChar c : text)
+            if (c.unicode() < 128)
+                kept += c;
+        kept.truncate(kCommentsLength);
+        if (kept != text) {
+            QTextCursor cursor = memo->textCursor();
+            const int position = std::min<int>(cursor.position() - int(text.size() - kept.size()), int(kept.size()));
+            // Emits textChanged again: the binder below then writes the trimmed text.
+            memo->setPlainText(kept);
+            cursor = memo->textCursor();
+            cursor.setPosition(std::max(0, position));
+            memo->setTextCursor(cursor);
+        }
+    });
+    auto* binder = new TFieldBinder(table, errorHandler, this);
+    binder->BindMemo(memo, QStringLiteral("COMMENTS"));
+    layout->addWidget(memo);
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}

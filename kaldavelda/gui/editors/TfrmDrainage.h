@@ -1,0 +1,14 @@
+#pragma once
+// The drainage levels of the current location.
+#include "editors/EditorWindow.h"
+
+class TfrmDrainage : public EditorWindow {
+    Q_OBJECT
+public:
+    explicit TfrmDrainage(const TEditorContext& context, QWidget* parent = nullptr);
+    static EditorSpec Description();
+
+protected:
+    void AfterActivate() override;
+    void UpdateRules() override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Locations: site, soil profile, weather station, lower boundary and drainage
+// choices, with the windows of the profile, the lower boundary and the drainage
+// levels one click away.
+#include "editors/EditorWindow.h"
+
+class TfrmLocations : public EditorWindow {
+    Q_OBJECT
+public:
+    explicit TfrmLocations(const TEditorContext& context, QWidget* parent = nullptr);
+    static EditorSpec Description();
+
+    void btnSoilProfileClick();
+    void btnLowerBoundaryClick();
+    void btnDrainageClick();
+
+protected:
+    void UpdateRules() override;
+
+private:
+    // The location's own edit is posted before another window edits its parts.
+    void PostLocation();
+};

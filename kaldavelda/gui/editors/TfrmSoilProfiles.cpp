@@ -1,0 +1,261 @@
+#include "editors/TfrmSoilProfiles.h"
+
+#include "Format.h"
+#include "database/TDataset.h"
+#include "datamodule/TdmVelda.h"
+
+#include <QGroupBox>
+#include <QTabWidget>
+
+namespace {
+
+const QStringList kTortTables{QStringLiteral("SoilTortMillQuirk"), QStringLiteral("SoilTortTroeh"),
+                              QStringLiteral("SoilTortCurrie")};
+constexpr const char* kTortOptions[] = {"MILLINGTONQUIRK", "TROEH", "CURRIE"};
+
+void PostIfEditing(TDataset& table)
+{
+    if (table.IsEditing()) {
+        emit table.updateRecord();
+        table.Post();
+    }
+}
+
+} // namespace
+
+// ---- soil profiles --------------------------------------------------------------------
+
+EditorSpec TfrmSoilProfiles::Description()
+{
+    return EditorSpec{
+        .name = QStringLiteral("TfrmSoilProfiles"),
+        .title = QStringLiteral("Soil Profiles"),
+        .helpContext = 320,
+        .open = {QStringLiteral("SoilProfiles"), QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
+                 QStringLiteral("SoilBuildingBlocks"), QStringLiteral("OptRhos"), QStringLiteral("TortNames"),
+                 QStringLiteral("DepthDependentSubstProperties")},
+        .tables = {TTableSpec{
+            .table = QStringLiteral("SoilProfiles"),
+            .grid = {{"SOILPROFILECODE", "Code"}, {"NAME", "Name"}},
+            .fields = {Code("SOILPROFILECODE", "Code:"), AsciiText("NAME", "Name:"),
+                       Real("FACEVPSOL", "Crop factor for bare soil (-):"),
+                       Real("COFREDEVP", "Parameter in soil evaporation\nreduction equation (cm1/2):"),
+                       Lookup("TORTNAMECODE", "Relative diffusion\ncoefficient:", "TortNames", "TORTNAMECODE"),
+                       Lookup("OPTRHO", "Bulk density option:", "OptRhos", "OPTRHO")},
+            .insertFocus = QStringLiteral("SOILPROFILECODE"),
+            .comments = true}},
+        .details = {TTableSpec{.table = QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
+                               .grid = {{"HORIZONSEQNO", "Horizon no."},
+                                        {"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"},
+                                        {"THICKNESS", "Thickness"},
+                                        {"COMPARTMENTCNT", "Numerical comp."}},
+                               .fields = {Int("HORIZONSEQNO", "Horizon number:"),
+                                          Lookup("SOILBUILDINGBLOCKCODE", "Soil Building\nBlock code:",
+                                                 "SoilBuildingBlocks", "SOILBUILDINGBLOCKCODE"),
+                                          Real("THICKNESS", "Thickness of\nhorizon (m):"),
+                                          Int("COMPARTMENTCNT", "No. of numerical comp.:"),
+                                          Real("LENDISLIQ", "Dispersion length (m):"),
+                                          Real("FACZTRA", "On Transformation (-):"),
+                                          Real("FACZSOR", "On Sorption (-):")},
+                               .editGroup = QStringLiteral("Default Factors for the Effect of Depth "),
+                               .insertFocus = QStringLiteral("HORIZONSEQNO"),
+                               .comments = true},
+                    TTableSpec{.table = QStringLiteral("DepthDependentSubstProperties"),
+                               .group = QStringLiteral("Non Default Factors for Depth Effect "),
+                               .grid = {{"SUBSTANCECODE", "SubstCode"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
+                               .navigator = NavNone}},
+        .saveFirst = QStringLiteral(
+            "Soil horizons and Non default factors for Depth Effect will only be shown after you have saved your changes"),
+        .copy = TCopySpec{.codeColumn = QStringLiteral("SOILPROFILECODE"),
+                          .nameColumn = QStringLiteral("NAME"),
+                          .details = {{QStringLiteral("SoilTortMillQuirk")},
+                                      {QStringLiteral("SoilTortCurrie")},
+                                      {QStringLiteral("SoilTortTroeh")},
+                                      {QStringLiteral("SoilProfilesxSoilBuildingBlocks")}}},
+        .closePostOrder = {QStringLiteral("SoilProfilesxSoilBuildingBlocks"), QStringLiteral("SoilProfiles")},
+    };
+}
+
+TfrmSoilProfiles::TfrmSoilProfiles(const TEditorContext& context, QWidget* parent)
+    : EditorWindow(context, Description(), parent)
+{
+    AddButtonBeside(QStringLiteral("TORTNAMECODE"), QStringLiteral("btnTortuosity"), QStringLiteral("..."),
+                    [this] { btnTortuosityClick(); });
+    AddButtonBeside(QStringLiteral("SOILBUILDINGBLOCKCODE"), QStringLiteral("btnBuildingBlock"), QStringLiteral("..."),
+                    [this] { btnBuildingBlockClick(); });
+    AddTableButton(QStringLiteral("DepthDependentSubstProperties"), QStringLiteral("btnEditDepthFactors"),
+                   QStringLiteral("Edit..."), [this] { btnEditDepthFactorsClick(); });
+}
+
+void TfrmSoilProfiles::PostProfileAndHorizon()
+{
+    PostIfEditing(Master());
+    PostIfEditing(Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks")));
+}
+
+void TfrmSoilProfiles::btnBuildingBlockClick()
+{
+    PostProfileAndHorizon();
+    TDataset& blocks = Table(QStringLiteral("SoilBuildingBlocks"));
+    blocks.OpenOrRefresh();
+    blocks.Locate(QStringLiteral("SOILBUILDINGBLOCKCODE"),
+                  Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks")).Value(QStringLiteral("SOILBUILDINGBLOCKCODE")),
+                  true);
+    TfrmSoilBuildingBlocks window(Context(), this);
+    OpenChild(window);
+}
+
+void TfrmSoilProfiles::btnTortuosityClick()
+{
+    {
+        TBusyCursor busy(UI());
+        PostProfileAndHorizon();
+    }
+    TfrmTortuosity window(Context(), this);
+    OpenChild(window);
+}
+
+void TfrmSoilProfiles::btnEditDepthFactorsClick()
+{
+    if (Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks")).IsEmpty())
+        return;
+    TfrmDepthDependentSubstProperties window(Context(), this);
+    OpenChild(window);
+}
+
+// ---- building blocks -------------------------------------------------------------------
+
+EditorSpec TfrmSoilBuildingBlocks::Description()
+{
+    return EditorSpec{
+        .name = QStringLiteral("TfrmSoilBuildingBlocks"),
+        .title = QStringLiteral("Soil Building Blocks"),
+        .helpContext = 330,
+        .open = {QStringLiteral("SoilBuildingBlocks")},
+        .tables = {TTableSpec{
+            .table = QStringLiteral("SoilBuildingBlocks"),
+            .grid = {{"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"}, {"FRASAND", "Sand"}, {"FRASILT", "Silt"},
+                     {"FRACLAY", "Clay"}, {"CNTOM", "Org. Mat."}, {"PH", "pH"}, {"RHO", "Rho"}},
+            .fields = {Code("SOILBUILDINGBLOCKCODE", "Soil Building Block Code: "),
+                       Real("FRASAND", "Fraction (kg kg-1 mineral parts):\n- Sand:"), Real("FRASILT", "- Silt:"),
+                       Real("FRACLAY", "- Clay:"), Real("CNTOM", "Mass fraction of organic\nmatter (kg kg-1):"),
+                       Real("PH", "pH-H2O (-):"), Real("RHO", "Dry bulk density (kg m-3):"),
+                       Real("THETASAT", "Theta Sat (m3 m-3):"), Real("THETARES", "Theta Res (m3 m-3):"),
+                       Real("ALPHA", "Alpha dry (cm-1):"), Real("ALPHAWET", "Alpha wet (cm-1):"), Real("N", "n (-):"),
+                       Real("KSAT", "K Sat (m d-1):"), Real("L", "Lambda (-):")},
+            .editGroup = QStringLiteral(" Basic parameters "),
+            .insertFocus = QStringLiteral("SOILBUILDINGBLOCKCODE"),
+            .comments = true}},
+        .copy = TCopySpec{.codeColumn = QStringLiteral("SOILBUILDINGBLOCKCODE")},
+    };
+}
+
+TfrmSoilBuildingBlocks::TfrmSoilBuildingBlocks(const TEditorContext& context, QWidget* parent)
+    : EditorWindow(context, Description(), parent)
+{
+}
+
+// ---- depth dependent substance properties ---------------------------------------------------
+
+EditorSpec TfrmDepthDependentSubstProperties::Description()
+{
+    return EditorSpec{
+        .name = QStringLiteral("TfrmDepthDependentSubstProperties"),
+        .title = QStringLiteral("Depth Dependent Substance Properties"),
+        .helpContext = 326,
+        .tables = {TTableSpec{
+            .table = QStringLiteral("DepthDependentSubstProperties"),
+            .grid = {{"SUBSTANCECODE", "Code"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
+            .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE"),
+                       Real("FACZTRA", "Effect of Depth on Transformation (-);"),
+                       Real("FACZSOR", "Effect of Depth on Sorption (-);")},
+            .editGroup = QStringLiteral(" Edit Depth Dependent Substance Property "),
+            .insertFocus = QStringLiteral("SUBSTANCECODE")}},
+    };
+}
+
+TfrmDepthDependentSubstProperties::TfrmDepthDependentSubstProperties(const TEditorContext& context, QWidget* parent)
+    : EditorWindow(context, Description(), parent)
+{
+}
+
+void TfrmDepthDependentSubstProperties::AfterActivate()
+{
+    TBusyCursor busy(UI());
+    // Every substance may get a factor, not only the parents the main window offers;
+    // the main window puts its filter back when the soil windows return.
+    TDataset& substances = Table(QStringLiteral("Substances"));
+    substances.Close();
+    substances.ClearFilter();
+    substances.Open();
+    TDataset& factors = Master();
+    if (!factors.Active())
+        factors.Open();
+    if (factors.IsEditing())
+        factors.Cancel();
+    const TDataset& horizons = Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks"));
+    TableGroup(factors.TableName())
+        ->setTitle(QStringLiteral(" Browse Depth dependent Substance Properties for SoilCode: ") +
+                   horizons.Text(QStringLiteral("SOILPROFILECODE")) + QStringLiteral(", Horizon no.: ") +
+                   horizons.Text(QStringLiteral("HORIZONSEQNO")) + QStringLiteral(" "));
+}
+
+// ---- relative diffusion coefficient ----------------------------------------------------------
+
+EditorSpec TfrmTortuosity::Description()
+{
+    auto page = [](const char* title, const char* name, const char* table, QList<TFieldSpec> fields) {
+        return TPageSpec{title, name, {TTableSpec{.table = table, .fields = std::move(fields), .navigator = NavNone}}};
+    };
+    return EditorSpec{
+        .name = QStringLiteral("TfrmTortuosity"),
+        .title = QStringLiteral("Relative Diffusion Coefficient"),
+        .helpContext = 332,
+        .open = kTortTables,
+        .tables = {TTableSpec{.table = QStringLiteral("SoilProfiles"),
+                              .fields = {ReadOnly("TORTNAMECODE", "Selected Relative Diffusion Coefficient:")},
+                              .navigator = NavNone}},
+        .pages = {page("Millington", "tsMillington", "SoilTortMillQuirk",
+                       {Real("EXPDIFLIQMILNOM", "Exponent Dif Liquid Mil Nom (-):"),
+                        Real("EXPDIFLIQMILDEN", "Exponent Dif Liquid Mil Den (-):"),
+                        Real("EXPDIFGASMILNOM", "Exponent Dif Gas Mil Nom (-):"),
+                        Real("EXPDIFGASMILDEN", "Exponent Dif Gas Mil Den (-):")}),
+                  page("Troeh", "tsTroeh", "SoilTortTroeh",
+                       {Real("COFDIFGASTRO", "Coefficient Dif Gas (-):"), Real("EXPDIFGASTRO", "Exponent Dif Gas (-):"),
+                        Real("COFDIFLIQTRO", "Coefficient Dif Liquid (-):"),
+                        Real("EXPDIFLIQTRO", "Exponent Dif Liquid (-):")}),
+                  page("Currie", "tsCurrie", "SoilTortCurrie",
+                       {Real("COFDIFGASCUR", "Coefficient Dif Gas (-):"), Real("EXPDIFGASCUR", "Exponent Dif Gas (-):"),
+                        Real("COFDIFLIQCUR", "Coefficient Dif Liquid (-):"),
+                        Real("EXPDIFLIQCUR", "Exponent Dif Liquid (-):")})},
+        .closePostOrder = kTortTables,
+    };
+}
+
+TfrmTortuosity::TfrmTortuosity(const TEditorContext& context, QWidget* parent)
+    : EditorWindow(context, Description(), parent)
+{
+    connect(Pages(), &QTabWidget::currentChanged, this, [this] {
+        Guard([this] {
+            for (const QString& table : kTortTables)
+                PostIfEditing(Table(table));
+        });
+    });
+}
+
+int TfrmTortuosity::PageOfOption(const QString& tortNameCode)
+{
+    const QString option = UpperAscii(tortNameCode.trimmed());
+    for (int page = 0; page < int(std::size(kTortOptions)); ++page)
+        if (option == QLatin1String(kTortOptions[page]))
+            return page;
+    return -1;
+}
+
+void TfrmTortuosity::AfterActivate()
+{
+    const int page = PageOfOption(Master().Text(QStringLiteral("TORTNAMECODE")));
+    if (page >= 0)
+        Pages()->setCurrentIndex(page);
+    Pages()->setFocus();
+}
