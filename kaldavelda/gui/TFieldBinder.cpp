@@ -90,15 +90,24 @@ void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
     connect(&m_dataset, &TDataset::updateRecord, edit, finish);
     // The first key puts the record into edit, as any change does; the text itself
     // is written when the user leaves the control or the record is saved or left.
-    connect(edit, &QLineEdit::textEdited, this, [this] {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, f] {
         if (m_loading)
             return;
+        bool refused = false;
         GuardedCall(
-            [this] {
-                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing())
+            [this, &refused] {
+                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing()) {
+                    refused = true;
                     m_dataset.Edit();
+                    refused = false;
+                }
             },
             m_errorHandler);
+        // A refused edit (a predefined record) takes back what was typed.
+        if (refused) {
+            edit->setModified(false);
+            ReloadKeepingTyped(f);
+        }
     });
     Add(edit, f, [this, edit, f] {
         if (edit->isModified() && m_keepTypedExcept && *m_keepTypedExcept != f)
@@ -119,20 +128,24 @@ void TFieldBinder::BindReadOnly(QLineEdit* edit, const QString& field)
     }, false);
 }
 
-void TFieldBinder::BindLookup(QComboBox* combo, const QString& field, TDataset& lookup, const QString& codeField)
+void TFieldBinder::BindLookup(QComboBox* combo, const QString& field, TDataset& lookup, const QString& codeField,
+                              const QString& displayField)
 {
     const QString f = field.toUpper();
     const QString code = codeField.toUpper();
-    auto fill = [combo, &lookup, code] {
-        const QString current = combo->currentText();
+    const QString display = displayField.isEmpty() ? code : displayField.toUpper();
+    // Each item shows the display column and carries its code.
+    auto fill = [combo, &lookup, code, display] {
+        const QVariant current = combo->currentData();
         QSignalBlocker block(combo);
         combo->clear();
         if (lookup.Active()) {
-            const int column = lookup.FieldIndex(code);
+            const int codeColumn = lookup.FieldIndex(code);
+            const int displayColumn = lookup.FieldIndex(display);
             for (int row = 0; row < lookup.RowCount(); ++row)
-                combo->addItem(lookup.RowValue(row, column).toString());
+                combo->addItem(lookup.RowValue(row, displayColumn).toString(), lookup.RowValue(row, codeColumn));
         }
-        combo->setCurrentText(current);
+        combo->setCurrentIndex(combo->findData(current));
     };
     for (auto signal : {&TDataset::afterOpen, &TDataset::rowsChanged})
         connect(&lookup, signal, this, [this, fill] {
@@ -140,12 +153,15 @@ void TFieldBinder::BindLookup(QComboBox* combo, const QString& field, TDataset& 
             Reload();
         });
     fill();
-    connect(combo, &QComboBox::activated, this, [this, combo, f](int) { Write(f, combo->currentText()); });
+    connect(combo, &QComboBox::activated, this, [this, combo, f](int) { Write(f, combo->currentData().toString()); });
     Add(combo, f, [this, combo, f] {
         const QString value = m_dataset.Active() ? m_dataset.Text(f) : QString();
-        int index = combo->findText(value, Qt::MatchFixedString);
+        int index = -1;
+        for (int i = 0; i < combo->count() && index < 0; ++i)
+            if (combo->itemData(i).toString().compare(value, Qt::CaseInsensitive) == 0)
+                index = i;
         if (index < 0 && !value.isEmpty()) {
-            combo->addItem(value); // a code the lookup does not offer (filtered out) is still shown
+            combo->addItem(value, value); // a code the lookup does not offer (filtered out) is still shown
             index = combo->count() - 1;
         }
         QSignalBlocker block(combo);

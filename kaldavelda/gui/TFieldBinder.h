@@ -27,9 +27,11 @@ public:
     TFieldBinder(TDataset& dataset, TErrorHandler errorHandler, QObject* parent = nullptr);
 
     void BindEdit(QLineEdit* edit, const QString& field);
-    // Choices are the `codeField` values of `lookup`'s rows (read when the lookup
-    // opens or changes).
-    void BindLookup(QComboBox* combo, const QString& field, TDataset& lookup, const QString& codeField);
+    // Choices are the rows of `lookup` (read when the lookup opens or changes),
+    // shown by their `displayField` (the code itself when empty); the code of the
+    // chosen row is written.
+    void BindLookup(QComboBox* combo, const QString& field, TDataset& lookup, const QString& codeField,
+                    const QString& displayField = {});
     void BindYesNo(QCheckBox* box, const QString& field);
     void BindMemo(QPlainTextEdit* memo, const QString& field);
     // Shown, never written.

@@ -25,7 +25,7 @@
 //   grp_<Table>            the group of a table (title: TTableSpec::group)
 //   grd_<Table>            its grid            nav_<Table>_<first|prior|next|last|insert|delete|post|cancel>
 //   grpEdit_<Table>        its edit fields     edt_<COLUMN> (line edits, combo boxes, check boxes, memos)
-//   btnComments_<Table>    "Comments..."       btnCopy, btnClose, lblSaveFirst, pnlDetails, pgcPages
+//   btnComments_<Table>    "Comments..."       btnCopy, btnHelp, btnClose, lblSaveFirst, pnlDetails, pgcPages
 #include "editors/TRecordCopy.h"
 
 #include <QList>
@@ -54,24 +54,36 @@ struct TFieldSpec {
     TFieldKind kind = TFieldKind::Text;
     QString lookupTable;  // Lookup and DateInYear
     QString lookupColumn; // the code column of the lookup table
+    QString displayColumn; // what the lookup shows (its code when empty)
+    // Title of a group box inside the edit group; neighbouring fields with the same
+    // title share it. None when empty.
+    QString group = {};
 };
 
-inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}}; }
-inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}}; }
-inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}}; }
-inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}}; }
-inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}}; }
-inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}}; }
-inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}}; }
-inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}}; }
-inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}}; }
-inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn)
+// The same field inside the titled group `group` of the edit group.
+inline TFieldSpec InGroup(TFieldSpec field, const char* group)
 {
-    return {column, label, TFieldKind::Lookup, table, codeColumn};
+    field.group = group;
+    return field;
+}
+
+inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}, {}}; }
+inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}, {}}; }
+inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}, {}}; }
+inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}, {}}; }
+inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}, {}}; }
+inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}, {}}; }
+inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}, {}}; }
+inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}, {}}; }
+inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}, {}}; }
+inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn,
+                         const char* displayColumn = "")
+{
+    return {column, label, TFieldKind::Lookup, table, codeColumn, displayColumn};
 }
 inline TFieldSpec DateInYear(const char* column, const char* label)
 {
-    return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR")};
+    return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR"), {}};
 }
 
 // Buttons of a record navigator.
@@ -120,6 +132,9 @@ struct EditorSpec {
     QString name;   // class name of the window, its objectName
     QString title;  // caption: application title + " - " + title
     int helpContext = 0;
+    // What "&Help" tells about the window (there is no help system behind the
+    // contexts); no "&Help" button when empty.
+    QString help;
     QStringList open; // opened (or refreshed) on every activation
     QList<TTableSpec> tables;
     QList<TTableSpec> details;

@@ -90,6 +90,12 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
+    if (!m_spec.help.isEmpty()) {
+        auto* help = Named(new QPushButton(QStringLiteral("&Help"), m_buttons), QStringLiteral("btnHelp"));
+        help->setAutoDefault(false);
+        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_spec.help); }); });
+        buttons->addWidget(help);
+    }
     auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -97,7 +103,7 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
     layout->addWidget(m_buttons);
 
     // Connected once here: hooking on every activation would add the rules again.
-    QList<QString> tables;
+    QStringList tables;
     for (const TTableSpec& t : std::as_const(m_spec.tables))
         tables << t.table;
     for (const TTableSpec& t : std::as_const(m_spec.details))
@@ -105,11 +111,11 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
     for (const TPageSpec& p : std::as_const(m_spec.pages))
         for (const TTableSpec& t : p.tables)
             tables << t.table;
+    tables.removeDuplicates();
     for (const QString& name : std::as_const(tables))
         for (auto signal : {&TDataset::stateChanged, &TDataset::afterScroll, &TDataset::afterPost,
                             &TDataset::afterCancel, &TDataset::afterDelete, &TDataset::afterOpen, &TDataset::rowsChanged})
-            connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); },
-                    Qt::UniqueConnection);
+            connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); });
     if (!m_spec.tables.isEmpty() && !m_spec.details.isEmpty())
         connect(&Master(), &TDataset::stateChanged, this, [this] { Guard([this] { MasterStateChanged(); }); });
 }
@@ -163,8 +169,26 @@ QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
     widgets.binder = new TFieldBinder(table, m_context.errorHandler, widgets.group);
     if (!spec.fields.isEmpty()) {
         widgets.edit = Named(new QGroupBox(spec.editGroup, widgets.group), QStringLiteral("grpEdit_") + spec.table);
-        auto* form = new QFormLayout(widgets.edit);
+        auto* editLayout = new QVBoxLayout(widgets.edit);
+        auto* form = new QFormLayout;
+        editLayout->addLayout(form);
+        QString currentGroup;
+        int groups = 0;
         for (const TFieldSpec& field : spec.fields) {
+            if (field.group != currentGroup) {
+                currentGroup = field.group;
+                QWidget* box = widgets.edit;
+                if (!currentGroup.isEmpty())
+                    box = Named(new QGroupBox(currentGroup, widgets.edit),
+                                QStringLiteral("grpFields_%1_%2").arg(spec.table).arg(++groups));
+                form = new QFormLayout;
+                if (box == widgets.edit) {
+                    editLayout->addLayout(form);
+                } else {
+                    box->setLayout(form);
+                    editLayout->addWidget(box);
+                }
+            }
             QWidget* w = BuildField(field, *widgets.binder, widgets.edit);
             auto* row = new QWidget(widgets.edit);
             row->setObjectName(QStringLiteral("row_") + field.column);
@@ -232,7 +256,7 @@ QWidget* EditorWindow::BuildField(const TFieldSpec& field, TFieldBinder& binder,
     case TFieldKind::Lookup:
     case TFieldKind::DateInYear: {
         auto* combo = Named(new QComboBox(parent), name);
-        binder.BindLookup(combo, field.column, Table(field.lookupTable), field.lookupColumn);
+        binder.BindLookup(combo, field.column, Table(field.lookupTable), field.lookupColumn, field.displayColumn);
         widget = combo;
         break;
     }
@@ -385,10 +409,11 @@ void EditorWindow::UpdateFrameworkRules()
         for (QPushButton* b : std::as_const(it.value())) {
             const unsigned button = b->property("navButton").toUInt();
             bool enabled = t.Active();
+            // Moving away from a changed record saves it first, with the question.
             if (button & (NavFirst | NavPrior))
-                enabled = browse && t.RecNo() > 0;
+                enabled = t.Active() && t.RecNo() > 0;
             else if (button & (NavNext | NavLast))
-                enabled = browse && t.RecNo() < t.RowCount() - 1;
+                enabled = t.Active() && t.RecNo() < t.RowCount() - 1;
             else if (button == NavDelete)
                 enabled = browse && !t.IsEmpty();
             else if (button & (NavPost | NavCancel))

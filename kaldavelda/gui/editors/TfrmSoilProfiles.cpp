@@ -12,6 +12,9 @@ namespace {
 const QStringList kTortTables{QStringLiteral("SoilTortMillQuirk"), QStringLiteral("SoilTortTroeh"),
                               QStringLiteral("SoilTortCurrie")};
 constexpr const char* kTortOptions[] = {"MILLINGTONQUIRK", "TROEH", "CURRIE"};
+constexpr const char kDepthGroup[] = "Default Factors for the Effect of Depth ";
+constexpr const char kBasic[] = " Basic parameters ";
+constexpr const char kVanGenuchten[] = " Van Genuchten parameters ";
 
 void PostIfEditing(TDataset& table)
 {
@@ -31,6 +34,10 @@ EditorSpec TfrmSoilProfiles::Description()
         .name = QStringLiteral("TfrmSoilProfiles"),
         .title = QStringLiteral("Soil Profiles"),
         .helpContext = 320,
+        .help = QStringLiteral("A soil profile is a stack of horizons, each made of a soil building block. Save a "
+                               "changed profile to see and edit its horizons. \"...\" beside the relative diffusion "
+                               "coefficient edits its parameters; \"Edit...\" the factors for the effect of depth "
+                               "that differ per substance. Copy a predefined profile to get one you can change."),
         .open = {QStringLiteral("SoilProfiles"), QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
                  QStringLiteral("SoilBuildingBlocks"), QStringLiteral("OptRhos"), QStringLiteral("TortNames"),
                  QStringLiteral("DepthDependentSubstProperties")},
@@ -40,7 +47,7 @@ EditorSpec TfrmSoilProfiles::Description()
             .fields = {Code("SOILPROFILECODE", "Code:"), AsciiText("NAME", "Name:"),
                        Real("FACEVPSOL", "Crop factor for bare soil (-):"),
                        Real("COFREDEVP", "Parameter in soil evaporation\nreduction equation (cm1/2):"),
-                       Lookup("TORTNAMECODE", "Relative diffusion\ncoefficient:", "TortNames", "TORTNAMECODE"),
+                       Lookup("TORTNAMECODE", "Relative diffusion\ncoefficient:", "TortNames", "TORTNAMECODE", "DESCRIPTION"),
                        Lookup("OPTRHO", "Bulk density option:", "OptRhos", "OPTRHO")},
             .insertFocus = QStringLiteral("SOILPROFILECODE"),
             .comments = true}},
@@ -55,9 +62,8 @@ EditorSpec TfrmSoilProfiles::Description()
                                           Real("THICKNESS", "Thickness of\nhorizon (m):"),
                                           Int("COMPARTMENTCNT", "No. of numerical comp.:"),
                                           Real("LENDISLIQ", "Dispersion length (m):"),
-                                          Real("FACZTRA", "On Transformation (-):"),
-                                          Real("FACZSOR", "On Sorption (-):")},
-                               .editGroup = QStringLiteral("Default Factors for the Effect of Depth "),
+                                          InGroup(Real("FACZTRA", "On Transformation (-):"), kDepthGroup),
+                                          InGroup(Real("FACZSOR", "On Sorption (-):"), kDepthGroup)},
                                .insertFocus = QStringLiteral("HORIZONSEQNO"),
                                .comments = true},
                     TTableSpec{.table = QStringLiteral("DepthDependentSubstProperties"),
@@ -131,19 +137,26 @@ EditorSpec TfrmSoilBuildingBlocks::Description()
         .name = QStringLiteral("TfrmSoilBuildingBlocks"),
         .title = QStringLiteral("Soil Building Blocks"),
         .helpContext = 330,
+        .help = QStringLiteral("Soil building blocks are the materials horizons are made of, shared by every profile "
+                               "that uses them. Sand, silt and clay fractions add up to 1. Copy a predefined block to "
+                               "get one you can change."),
         .open = {QStringLiteral("SoilBuildingBlocks")},
         .tables = {TTableSpec{
             .table = QStringLiteral("SoilBuildingBlocks"),
             .grid = {{"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"}, {"FRASAND", "Sand"}, {"FRASILT", "Silt"},
                      {"FRACLAY", "Clay"}, {"CNTOM", "Org. Mat."}, {"PH", "pH"}, {"RHO", "Rho"}},
             .fields = {Code("SOILBUILDINGBLOCKCODE", "Soil Building Block Code: "),
-                       Real("FRASAND", "Fraction (kg kg-1 mineral parts):\n- Sand:"), Real("FRASILT", "- Silt:"),
-                       Real("FRACLAY", "- Clay:"), Real("CNTOM", "Mass fraction of organic\nmatter (kg kg-1):"),
-                       Real("PH", "pH-H2O (-):"), Real("RHO", "Dry bulk density (kg m-3):"),
-                       Real("THETASAT", "Theta Sat (m3 m-3):"), Real("THETARES", "Theta Res (m3 m-3):"),
-                       Real("ALPHA", "Alpha dry (cm-1):"), Real("ALPHAWET", "Alpha wet (cm-1):"), Real("N", "n (-):"),
-                       Real("KSAT", "K Sat (m d-1):"), Real("L", "Lambda (-):")},
-            .editGroup = QStringLiteral(" Basic parameters "),
+                       InGroup(Real("FRASAND", "Fraction (kg kg-1 mineral parts):\n- Sand:"), kBasic),
+                       InGroup(Real("FRASILT", "- Silt:"), kBasic), InGroup(Real("FRACLAY", "- Clay:"), kBasic),
+                       InGroup(Real("CNTOM", "Mass fraction of organic\nmatter (kg kg-1):"), kBasic),
+                       InGroup(Real("PH", "pH-H2O (-):"), kBasic),
+                       InGroup(Real("RHO", "Dry bulk density (kg m-3):"), kBasic),
+                       InGroup(Real("THETASAT", "Theta Sat (m3 m-3):"), kVanGenuchten),
+                       InGroup(Real("THETARES", "Theta Res (m3 m-3):"), kVanGenuchten),
+                       InGroup(Real("ALPHA", "Alpha dry (cm-1):"), kVanGenuchten),
+                       InGroup(Real("ALPHAWET", "Alpha wet (cm-1):"), kVanGenuchten),
+                       InGroup(Real("N", "n (-):"), kVanGenuchten), InGroup(Real("KSAT", "K Sat (m d-1):"), kVanGenuchten),
+                       InGroup(Real("L", "Lambda (-):"), kVanGenuchten)},
             .insertFocus = QStringLiteral("SOILBUILDINGBLOCKCODE"),
             .comments = true}},
         .copy = TCopySpec{.codeColumn = QStringLiteral("SOILBUILDINGBLOCKCODE")},
@@ -163,10 +176,12 @@ EditorSpec TfrmDepthDependentSubstProperties::Description()
         .name = QStringLiteral("TfrmDepthDependentSubstProperties"),
         .title = QStringLiteral("Depth Dependent Substance Properties"),
         .helpContext = 326,
+        .help = QStringLiteral("Factors for the effect of depth on transformation and sorption of one substance in "
+                               "this horizon, used instead of the horizon's default factors."),
         .tables = {TTableSpec{
             .table = QStringLiteral("DepthDependentSubstProperties"),
             .grid = {{"SUBSTANCECODE", "Code"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
-            .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE"),
+            .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE", "NAME"),
                        Real("FACZTRA", "Effect of Depth on Transformation (-);"),
                        Real("FACZSOR", "Effect of Depth on Sorption (-);")},
             .editGroup = QStringLiteral(" Edit Depth Dependent Substance Property "),
@@ -211,6 +226,8 @@ EditorSpec TfrmTortuosity::Description()
         .name = QStringLiteral("TfrmTortuosity"),
         .title = QStringLiteral("Relative Diffusion Coefficient"),
         .helpContext = 332,
+        .help = QStringLiteral("Parameters of the three relative diffusion coefficients of this profile. The profile's "
+                               "own choice, shown above, decides which of them the calculation uses."),
         .open = kTortTables,
         .tables = {TTableSpec{.table = QStringLiteral("SoilProfiles"),
                               .fields = {ReadOnly("TORTNAMECODE", "Selected Relative Diffusion Coefficient:")},

@@ -1,0 +1,130 @@
+// The shared editor behaviour on a window that is nothing but its description.
+#include "EditorFixtures.h"
+
+#include "../mainwindow/MainWindowSession.h"
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+EditorSpec Tillage()
+{
+    return EditorSpec{
+        .name = "TfrmTillageSchemes",
+        .title = "Tillage Schemes",
+        .open = {"TillageSchemes", "Tillages"},
+        .tables = {{.table = "TillageSchemes",
+                    .grid = {{"TILLAGESCHEMECODE", "Code"}, {"DESCRIPTION", "Description"}},
+                    .fields = {Code("TILLAGESCHEMECODE", "Code:"), AsciiText("DESCRIPTION", "Description:")},
+                    .comments = true}},
+        .details = {{.table = "Tillages",
+                     .grid = {{"MDATE", "Date"}, {"DEPTH", "Depth (m)"}},
+                     .fields = {Date("MDATE", "Date:"), Real("DEPTH", "Depth (m):")}}},
+        .saveFirst = "Tillages will only be shown after you have saved your changes",
+        .placeholderNO = true,
+        .copy = TCopySpec{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION", .details = {{"Tillages"}}},
+    };
+}
+
+using FrameworkTest = EditorTest;
+
+TEST_F(FrameworkTest, PlaceholderRecordAndDetailsWhileEditing)
+{
+    OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "No");
+    EditorWindow window(Context(), Tillage());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), Caption("Tillage Schemes"));
+    auto* edit = Find<QGroupBox>(&window, "grpEdit_TillageSchemes");
+    auto* copy = Find<QPushButton>(&window, "btnCopy");
+    auto* details = Find<QWidget>(&window, "pnlDetails");
+    auto* label = Find<QLabel>(&window, "lblSaveFirst");
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_FALSE(details->isVisible());
+
+    T("TillageSchemes").Locate("TILLAGESCHEMECODE", "PLOUGH");
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_TRUE(details->isVisible());
+    TypeInto(Find<QLineEdit>(&window, "edt_DESCRIPTION"), "Ploughing in spring");
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "Tillages will only be shown after you have saved your changes");
+    // Leaving the record saves it with the usual question.
+    ui.Expect(TMsgKind::Confirmation, "Save the changed information ?", TAnswer::Yes);
+    Click(&window, "nav_TillageSchemes_first");
+    EXPECT_EQ(Sql("SELECT DESCRIPTION FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'"), "Ploughing in spring");
+    EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(FrameworkTest, CommentsAreLimitedAndPlainAndPostedWithTheRecord)
+{
+    OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "PLOUGH");
+    EditorWindow window(Context(), Tillage());
+    window.show();
+    QString shown;
+    onChild = [&](QDialog& child) {
+        EXPECT_EQ(child.windowTitle(), Caption("Comment"));
+        auto* memo = child.findChild<QPlainTextEdit*>("memComments");
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus();
+        QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(QChar(0xE9)), {});
+        for (int i = 0; i < 260; ++i)
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, "a", {});
+        shown = memo->toPlainText();
+    };
+    Click(&window, "btnComments_TillageSchemes");
+    EXPECT_EQ(shown, QString(250, 'a'));
+    EXPECT_EQ(T("TillageSchemes").State(), TDatasetState::Edit);
+    EXPECT_EQ(T("TillageSchemes").Text("COMMENTS"), QString(250, 'a'));
+    EXPECT_NE(Sql("SELECT COMMENTS FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'").toString(), QString(250, 'a'));
+    Click(&window, "nav_TillageSchemes_post");
+    EXPECT_EQ(Sql("SELECT COMMENTS FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'").toString(), QString(250, 'a'));
+}
+
+TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
+{
+    TScratch scratch;
+    TTestUserInterface ui;
+    TNoSleeper sleeper;
+    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
+    TMainWindowSession session;
+    ASSERT_TRUE(session.Open(scratch, ui, sleeper, clock));
+    TfrmMain& main = *session.window;
+    main.FormActivate();
+    ui.ClearTranscript();
+    QStringList opened;
+    QString locationShown;
+    main.ExecDialog = [&](QDialog& dialog) {
+        opened << dialog.objectName();
+        dialog.show();
+        if (auto* code = dialog.findChild<QLineEdit*>("edt_LOCATIONCODE"))
+            locationShown = code->text();
+        dialog.close();
+        return int(QDialog::Rejected);
+    };
+    TDataset& runs = session.dm->Table("Runs");
+    runs.Last();
+    const QString location = runs.Text("LOCATIONCODE");
+    main.findChild<QAction*>("Locations1")->trigger();
+    EXPECT_EQ(opened, QStringList{"TfrmLocations"});
+    EXPECT_EQ(locationShown, location);
+
+    auto* more = main.findChild<QPushButton*>("btnLocation");
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    auto* projects = main.findChild<QPushButton*>("btnProjects");
+    ASSERT_TRUE(projects->isEnabled());
+    QTest::mouseClick(projects, Qt::LeftButton);
+    for (const char* action : {"InitialConditionsForPesticides1", "InitialConditionsForGroundwater1", "Projects1"})
+        main.findChild<QAction*>(action)->trigger();
+    EXPECT_EQ(opened, (QStringList{"TfrmLocations", "TfrmLocations", "TfrmProjects", "TfrmInitial",
+                                   "TfrmInitialGroundWater", "TfrmProjects"}));
+    EXPECT_TRUE(ui.AllConsumed());
+}
+
+} // namespace
