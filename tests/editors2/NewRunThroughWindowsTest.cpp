@@ -15,11 +15,14 @@ protected:
     void InsertRecord(QDialog& window, const QString& table, const QList<std::pair<QString, QString>>& fields)
     {
         Click(&window, QStringLiteral("nav_%1_insert").arg(table));
+        // The table's own group, where the window shows one table in several groups.
+        const auto groups = window.findChildren<QWidget*>(QStringLiteral("grp_") + table);
+        QWidget* scope = groups.size() == 1 ? groups.first() : &window;
         for (const auto& [column, text] : fields) {
-            if (window.findChild<QComboBox*>(QStringLiteral("edt_") + column))
-                Choose(&window, QStringLiteral("edt_") + column, text);
+            if (scope->findChild<QComboBox*>(QStringLiteral("edt_") + column))
+                Choose(scope, QStringLiteral("edt_") + column, text);
             else
-                Type(&window, QStringLiteral("edt_") + column, text);
+                Type(scope, QStringLiteral("edt_") + column, text);
         }
         Click(&window, QStringLiteral("nav_%1_post").arg(table));
         EXPECT_EQ(T(table).State(), TDatasetState::Browse) << table << ": " << errors.join(QLatin1Char('\n'));
@@ -49,7 +52,7 @@ TEST_F(NewRunThroughWindowsTest, RunOfNewDataIsCalculated)
         Show(substances);
         InsertRecord(substances, QStringLiteral("Substances"),
                      {{"SUBSTANCECODE", "SUB1"}, {"NAME", "Substance one"}, {"MOLMAS", "250"}, {"DT50REF", "25"},
-                      {"KOMEQL", "40"}});
+                      {"TEMREFTRA", "20"}, {"KOMEQL", "40"}});
     }
     {
         TfrmApplicationSchemes applications(Context());

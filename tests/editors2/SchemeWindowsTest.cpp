@@ -118,9 +118,11 @@ protected:
     QLabel* ParameterLabel(const QString& table)
     {
         auto* edit = Find<QWidget>(window.get(), QStringLiteral("grpEdit_") + table);
-        auto* form = qobject_cast<QFormLayout*>(edit->layout());
         QWidget* field = edit->findChild<QWidget*>(QStringLiteral("edt_APPLICATIONPARAMETER"));
-        return qobject_cast<QLabel*>(form->labelForField(field->parentWidget()));
+        for (QLabel* label : edit->findChildren<QLabel*>())
+            if (label->buddy() == field)
+                return label;
+        return nullptr;
     }
     std::unique_ptr<TfrmApplicationSchemes> window;
 };
@@ -131,16 +133,17 @@ TEST_F(ApplicationWindowTest, ApplicationTypeDecidesTheParameterField)
     TDataset& abs = T(QStringLiteral("ApplicationsAbsolute"));
     ASSERT_TRUE(abs.Locate(QStringLiteral("MDATE"), QDate(1991, 4, 20))); // AppSolTil
     QLabel* label = ParameterLabel(QStringLiteral("ApplicationsAbsolute"));
+    QWidget* absoluteEdit = Find<QWidget>(window.get(), QStringLiteral("grpEdit_ApplicationsAbsolute"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Depth (m):"));
 
-    Choose(window.get(), QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppSolSur"));
+    Choose(absoluteEdit, QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppSolSur"));
     EXPECT_FALSE(label->isVisible());
     EXPECT_FALSE(Shown(window.get(), QStringLiteral("edt_APPLICATIONPARAMETER")));
-    Choose(window.get(), QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppSolInj"));
+    Choose(absoluteEdit, QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppSolInj"));
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->text(), QStringLiteral("Depth (m):"));
-    Choose(window.get(), QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppCrpUsr"));
+    Choose(absoluteEdit, QStringLiteral("edt_APPLICATIONTYPECODE"), QStringLiteral("AppCrpUsr"));
     EXPECT_EQ(label->text(), QStringLiteral("Fraction intercepted(-):"));
     abs.Cancel();
 }

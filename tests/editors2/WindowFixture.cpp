@@ -53,7 +53,10 @@ void WindowTest::Choose(QWidget* window, const QString& combo, const QString& te
 {
     auto* c = Find<QComboBox>(window, combo);
     ASSERT_NE(c, nullptr);
-    const int index = c->findText(text, Qt::MatchFixedString);
+    // By the code the entry stands for, else by what it shows.
+    int index = c->findData(text, Qt::UserRole, Qt::MatchFixedString);
+    if (index < 0)
+        index = c->findText(text, Qt::MatchFixedString);
     ASSERT_GE(index, 0) << combo << " offers no " << text;
     c->setCurrentIndex(index);
     emit c->activated(index);

@@ -31,7 +31,7 @@ protected:
     void Click(QWidget* window, const QString& button);
     // Types into a line edit as the keyboard does and leaves it with Tab.
     void Type(QWidget* window, const QString& edit, const QString& text);
-    // Chooses an entry of a combo box with the keyboard-free path a mouse takes.
+    // Chooses an entry of a combo box (by its code or its text) as a mouse does.
     void Choose(QWidget* window, const QString& combo, const QString& text);
     bool Shown(QWidget* window, const QString& name);
     QString Caption(const char* title) const;

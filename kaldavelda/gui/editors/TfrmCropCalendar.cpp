@@ -49,7 +49,7 @@ EditorSpec TfrmCropCalendar::Description()
                      {"CROPCODE", "Crop code"},
                      {"EMERGENCEDATEINYEAR", "Emergence date"},
                      {"HARVESTDATEINYEAR", "Harvest date"}},
-            .fields = {Lookup("CROPCODE", "Crop:", "Crops", "CROPCODE"), Int("CULTIVATIONSEQNO", "Seq. no.:"),
+            .fields = {Lookup("CROPCODE", "Crop:", "Crops", "CROPCODE", "NAME"), Int("CULTIVATIONSEQNO", "Seq. no.:"),
                        DateInYear("EMERGENCEDATEINYEAR", "Emer.:"), Int("EMERGENCEYEAROFFSET", "Year offset:"),
                        DateInYear("HARVESTDATEINYEAR", "Harv.:"), Int("HARVESTYEAROFFSET", "Year offset: "),
                        DateInYear("IRGEARLIESTDATEINYEAR", "Irrigation earliest:"),

@@ -4,7 +4,6 @@
 #include "datamodule/TdmVelda.h"
 #include "editors/ManagementSchemeRules.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -31,13 +30,12 @@ TTableSpec SchemeTable(const char* table, const char* codeColumn, const char* co
                       .comments = true};
 }
 
-// The label the form shows for a field.
-QLabel* FieldLabel(QWidget* field)
+// The label of a field inside its edit group.
+QLabel* FieldLabel(QWidget* editGroup, QWidget* field)
 {
-    for (QWidget* w = field; w; w = w->parentWidget())
-        if (auto* form = qobject_cast<QFormLayout*>(w->parentWidget() ? w->parentWidget()->layout() : nullptr))
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(w)))
-                return label;
+    for (QLabel* label : editGroup->findChildren<QLabel*>())
+        if (label->buddy() == field)
+            return label;
     return nullptr;
 }
 
@@ -49,12 +47,12 @@ EditorSpec TfrmApplicationSchemes::Description()
 {
     const QList<TFieldSpec> common{Real("DOSAGE", "Dosage (kg ha-1):"),
                                    Lookup("APPLICATIONTYPECODE", "Application type:", "ApplicationTypes",
-                                          "APPLICATIONTYPECODE"),
+                                          "APPLICATIONTYPECODE", "NAME"),
                                    Real("APPLICATIONPARAMETER", "Application parameter:")};
     QList<TFieldSpec> absolute{Date("MDATE", "Date (dd/mm/yyyy):")};
     absolute << common;
     QList<TFieldSpec> relative{Int("DATERELATIVE", "Period (days) before\nor after event:"),
-                               Lookup("CROPEVENTCODE", "Crop event:", "CropEvents", "CROPEVENTCODE"),
+                               Lookup("CROPEVENTCODE", "Crop event:", "CropEvents", "CROPEVENTCODE", "NAME"),
                                Int("CROPCALENDARSEQNO", "Crop number:")};
     relative << common;
     return EditorSpec{
@@ -135,7 +133,7 @@ void TfrmApplicationSchemes::ShowParameter(const QString& table)
         return;
     QGroupBox* edit = EditGroup(table);
     for (auto* field : edit->findChildren<QWidget*>(QStringLiteral("edt_APPLICATIONPARAMETER"))) {
-        QLabel* label = FieldLabel(field);
+        QLabel* label = FieldLabel(edit, field);
         field->setVisible(parameter->visible);
         if (label) {
             label->setVisible(parameter->visible);
@@ -174,7 +172,7 @@ EditorSpec TfrmIrrigationSchemes::Description()
         // A new scheme comes only from "Copy", and none is deleted here.
         .tables = {SchemeTable("IrrigationSchemes", "IRRIGATIONSCHEMECODE", "Irr. Scheme Code", NavFirst | NavLast,
                                {Lookup("IRRIGATIONTYPECODE", "Irrigation type:", "IrrigationTypes",
-                                       "IRRIGATIONTYPECODE")})},
+                                       "IRRIGATIONTYPECODE", "NAME")})},
         .details = {TTableSpec{.table = QStringLiteral("Irrigations"),
                                .group = QStringLiteral(" Irrigations "),
                                .grid = {{"MDATE", "Date"}, {"AMOUNT", "Amount"}},

@@ -8,6 +8,7 @@
 #include "editors/SubstanceRules.h"
 #include "editors/TransformationScheme.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -34,11 +35,13 @@ TPageSpec Page(const char* title, const char* name, QList<TTableSpec> groups)
     return TPageSpec{.title = QString::fromLatin1(title), .name = QString::fromLatin1(name), .tables = groups};
 }
 
-// The group box a field sits in (its edit group's own group).
+// The table group a field sits in.
 QGroupBox* GroupOf(QWidget* field)
 {
-    QWidget* edit = field ? field->parentWidget() : nullptr;
-    return edit ? qobject_cast<QGroupBox*>(edit->parentWidget()) : nullptr;
+    for (QWidget* w = field; w; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("grp_")))
+            return qobject_cast<QGroupBox*>(w);
+    return nullptr;
 }
 
 // The first field of each sorption option's group.
@@ -80,7 +83,7 @@ EditorSpec TfrmSubstances::Description()
                                    .comments = true}}),
                   Page("  Freundlich sorption ", "tsSorption",
                        {Group(" Equilibrium sorption ",
-                              {Lookup("OPTCOFFRECODE", "Option:", "OptCofFres", "OPTCOFFRECODE"),
+                              {Lookup("OPTCOFFRECODE", "Option:", "OptCofFres", "OPTCOFFRECODE", "NAME"),
                                Real("MOLENTSOR", "Molar enthalpy of sorption (kJ mol-1):"),
                                Real("TEMREFSOR", "measured at (C):")}),
                         Group(" pH - independent ",
@@ -234,7 +237,11 @@ TfrmMetaboliteEditor2::TfrmMetaboliteEditor2(const TEditorContext& context, QWid
     m_toSubstance->setAccessibleName(QStringLiteral("To substance"));
     auto* label = new QLabel(QStringLiteral("To substance"), edit);
     label->setBuddy(m_toSubstance);
-    static_cast<QFormLayout*>(edit->layout())->addRow(label, m_toSubstance);
+    auto* rows = qobject_cast<QBoxLayout*>(edit->layout());
+    Check(rows != nullptr, QStringLiteral("TfrmMetaboliteEditor2: the edit group has no rows"));
+    auto* form = new QFormLayout;
+    form->addRow(label, m_toSubstance);
+    rows->addLayout(form);
     connect(m_toSubstance, &QComboBox::activated, this,
             [this](int index) { Guard([this, index] { ChooseMetabolite(index); }); });
     connect(&Master(), &TDataset::rowDataChanged, this, [this] { Guard([this] { ShowMetabolite(); }); });
