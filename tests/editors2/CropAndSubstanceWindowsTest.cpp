@@ -198,9 +198,10 @@ TEST_F(SubstanceWindowsTest, SchemeEditorOffersMetabolitesAndChecksOnClose)
         // A second metabolite through the controls.
         QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("nav_SubstanceTransformations_insert")),
                           Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), editor.findChild<QWidget*>(QStringLiteral("edt_FRAPRTDAU")));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.5"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* fraction = editor.findChild<QWidget*>(QStringLiteral("edt_FRAPRTDAU"));
+        EXPECT_EQ(editor.focusWidget(), fraction);
+        QTest::keyClicks(fraction, QStringLiteral("0.5"));
+        QTest::keyClick(fraction, Qt::Key_Tab);
         const int met2 = to->findData(QStringLiteral("MET2"));
         ASSERT_GE(met2, 0);
         to->setCurrentIndex(met2);

@@ -34,7 +34,9 @@ TEST_F(NewRunThroughWindowsTest, RunOfNewDataIsCalculated)
     {
         TfrmCrops crops(Context());
         Show(crops);
-        InsertRecord(crops, QStringLiteral("Crops"), {{"CROPCODE", "BEAN"}, {"NAME", "Beans"}});
+        InsertRecord(crops, QStringLiteral("Crops"),
+                     {{"CROPCODE", "BEAN"}, {"NAME", "Beans"}, {"TEMSUMSTA", "0"}, {"TEMSUMEMGANT", "800"},
+                      {"TEMSUMANTMAT", "700"}});
     }
     {
         TfrmCropCalendar calendar(Context());
@@ -51,7 +53,8 @@ TEST_F(NewRunThroughWindowsTest, RunOfNewDataIsCalculated)
         TfrmSubstances substances(Context());
         Show(substances);
         InsertRecord(substances, QStringLiteral("Substances"),
-                     {{"SUBSTANCECODE", "SUB1"}, {"NAME", "Substance one"}, {"MOLMAS", "250"}, {"DT50REF", "25"},
+                     {{"SUBSTANCECODE", "SUB1"}, {"NAME", "Substance one"}, {"MOLMAS", "250"}, {"PREVAPREF", "1E-5"},
+                      {"TEMREFVAP", "20"}, {"SLBWATREF", "100"}, {"TEMREFSLB", "20"}, {"DT50REF", "25"},
                       {"TEMREFTRA", "20"}, {"KOMEQL", "40"}});
     }
     {
