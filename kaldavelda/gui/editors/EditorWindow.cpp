@@ -151,6 +151,8 @@ QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
             widgets.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         widgets.grid->setToolTip(spec.gridHint);
         widgets.grid->horizontalHeader()->setStretchLastSection(true);
+        widgets.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        widgets.grid->setMinimumHeight(110);
         widgets.model = new DatasetModel(table, columns, widgets.grid);
         widgets.model->SetErrorHandler(m_context.errorHandler);
         widgets.model->SetReadOnly(!spec.gridEditable);
@@ -302,6 +304,7 @@ QPushButton* EditorWindow::AddButtonBeside(const QString& column, const QString&
         row = field->parentWidget();
     auto* b = Named(new QPushButton(caption, row), name);
     b->setAutoDefault(false);
+    b->setMaximumWidth(32);
     connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
     static_cast<QHBoxLayout*>(row->layout())->addWidget(b);
     return b;
@@ -324,7 +327,7 @@ QPushButton* EditorWindow::AddTableButton(const QString& table, const QString& n
     auto* b = Named(new QPushButton(caption, group), name);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
-    group->layout()->addWidget(b);
+    static_cast<QBoxLayout*>(group->layout())->addWidget(b, 0, Qt::AlignLeft);
     return b;
 }
 
