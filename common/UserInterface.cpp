@@ -24,6 +24,7 @@ QString AnswerName(TAnswer answer)
     case TAnswer::Cancel: return QStringLiteral("Cancel");
     case TAnswer::Yes: return QStringLiteral("Yes");
     case TAnswer::No: return QStringLiteral("No");
+    case TAnswer::Ignore: return QStringLiteral("Ignore");
     }
     return {};
 }
@@ -35,6 +36,7 @@ TAnswer DefaultAnswer(TButtons buttons)
     case TButtons::OKCancel: return TAnswer::OK;
     case TButtons::YesNo:
     case TButtons::YesNoCancel: return TAnswer::Yes;
+    case TButtons::CancelIgnore: return TAnswer::Cancel;
     }
     return TAnswer::OK;
 }
@@ -68,8 +70,8 @@ TAnswer TConsoleUserInterface::Message(TMsgKind kind, const QString& text, TButt
         return TAnswer::OK;
     }
     const bool yesNo = buttons == TButtons::YesNo || buttons == TButtons::YesNoCancel;
-    const TAnswer answer =
-        m_answerYes ? (yesNo ? TAnswer::Yes : TAnswer::OK) : (yesNo ? TAnswer::No : TAnswer::Cancel);
+    const TAnswer go = buttons == TButtons::CancelIgnore ? TAnswer::Ignore : TAnswer::OK;
+    const TAnswer answer = m_answerYes ? (yesNo ? TAnswer::Yes : go) : (yesNo ? TAnswer::No : TAnswer::Cancel);
     m_sink(ConsoleLine(kind, text, buttons, answer));
     if (!m_answerYes) {
         QString question = text;

@@ -10,8 +10,8 @@
 #include <optional>
 
 enum class TMsgKind { Error, Warning, Information, Confirmation };
-enum class TButtons { OK, OKCancel, YesNo, YesNoCancel };
-enum class TAnswer { OK, Cancel, Yes, No };
+enum class TButtons { OK, OKCancel, YesNo, YesNoCancel, CancelIgnore };
+enum class TAnswer { OK, Cancel, Yes, No, Ignore };
 
 QString MsgKindName(TMsgKind kind);
 QString AnswerName(TAnswer answer);

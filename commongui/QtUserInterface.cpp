@@ -91,6 +91,7 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
     case TButtons::OKCancel: std = QMessageBox::Ok | QMessageBox::Cancel; break;
     case TButtons::YesNo: std = QMessageBox::Yes | QMessageBox::No; break;
     case TButtons::YesNoCancel: std = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case TButtons::CancelIgnore: std = QMessageBox::Cancel | QMessageBox::Ignore; break;
     }
     QMessageBox box(icon, title, shown, std, m_parent);
     int result = 0;
@@ -100,7 +101,11 @@ TAnswer TQtUserInterface::Message(TMsgKind kind, const QString& text, TButtons b
     case QMessageBox::Yes: return TAnswer::Yes;
     case QMessageBox::No: return TAnswer::No;
     case QMessageBox::Cancel: return TAnswer::Cancel;
-    default: return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::OK;
+    case QMessageBox::Ignore: return TAnswer::Ignore;
+    default:
+        if (buttons == TButtons::CancelIgnore)
+            return TAnswer::Cancel;
+        return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::OK;
     }
 }
 

@@ -147,6 +147,7 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
     BuildMenus();
     BuildPanels();
     ConnectEditorWindows();
+    ConnectSchemeEditors();
     resize(1100, 720);
     if (m_dm.Connected()) {
         m_pages->setCurrentIndex(0);

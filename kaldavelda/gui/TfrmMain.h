@@ -99,6 +99,11 @@ private:
     void ConnectOutputWindows();
     void ConnectGraphsButton();
     void ConnectEditorWindows();
+    // "..." after the run's choice `comboName`.
+    void AddButtonBesideChoice(const QString& comboName, const QString& buttonName, std::function<void()> work);
+    // The crop, substance and management-scheme editors, on the run's choices.
+    void ConnectSchemeEditors();
+    void OpenSchemeEditor(int index);
     TEditorContext EditorContext();
     QWidget* DetailedOutputOptionsButton(QWidget* page);
     void BuildPanels();

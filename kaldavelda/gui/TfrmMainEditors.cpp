@@ -45,23 +45,27 @@ void TfrmMain::ConnectEditorWindows()
         projects->setEnabled(true);
         connect(projects, &QPushButton::clicked, this, [this] { Guard([this] { ProjectsClick(); }); });
     }
-    // "..." beside the location choice.
-    auto* location = findChild<QComboBox*>(QStringLiteral("cbLocation"));
-    auto* form = location ? qobject_cast<QFormLayout*>(location->parentWidget()->layout()) : nullptr;
+    AddButtonBesideChoice(QStringLiteral("cbLocation"), QStringLiteral("btnLocation"), [this] { LocationsClick(); });
+}
+
+void TfrmMain::AddButtonBesideChoice(const QString& comboName, const QString& buttonName, std::function<void()> work)
+{
+    auto* combo = findChild<QComboBox*>(comboName);
+    auto* form = combo ? qobject_cast<QFormLayout*>(combo->parentWidget()->layout()) : nullptr;
     if (!form)
         return;
     int row = -1;
     QFormLayout::ItemRole role{};
-    form->getWidgetPosition(location, &row, &role);
-    auto* box = new QWidget(location->parentWidget());
+    form->getWidgetPosition(combo, &row, &role);
+    auto* box = new QWidget(combo->parentWidget());
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    form->removeWidget(location);
+    form->removeWidget(combo);
     form->setWidget(row, QFormLayout::FieldRole, box);
-    layout->addWidget(location, 1);
-    auto* more = Named(new QPushButton(QStringLiteral("..."), box), QStringLiteral("btnLocation"));
+    layout->addWidget(combo, 1);
+    auto* more = Named(new QPushButton(QStringLiteral("..."), box), buttonName);
     more->setMaximumWidth(32);
-    connect(more, &QPushButton::clicked, this, [this] { Guard([this] { LocationsClick(); }); });
+    connect(more, &QPushButton::clicked, this, [this, work] { Guard(work); });
     layout->addWidget(more);
 }
 

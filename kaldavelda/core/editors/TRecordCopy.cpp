@@ -45,12 +45,13 @@ QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopySpec& spe
         }
         posted = true;
         for (const TCopyDetail& detail : spec.details) {
+            const QString keyColumn = detail.keyColumn.isEmpty() ? spec.codeColumn : detail.keyColumn;
             CheckIdentifier(detail.table);
-            CheckIdentifier(spec.codeColumn);
+            CheckIdentifier(keyColumn);
             if (detail.deleteExisting)
                 ExecSQL(dm.Database(), QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                                           .arg(detail.table, spec.codeColumn, QuotedSQL(newCode)));
-            dm.CopyDetailRows(detail.table, spec.codeColumn, oldCode, newCode);
+                                           .arg(detail.table, keyColumn, QuotedSQL(newCode)));
+            dm.CopyDetailRows(detail.table, keyColumn, oldCode, newCode);
         }
         transaction.Commit();
     } catch (...) {

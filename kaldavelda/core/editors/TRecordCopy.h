@@ -18,6 +18,9 @@ struct TCopyDetail {
     // Rows the new record already got when it was saved (the rows every new record
     // is given) are removed before the old record's rows are copied.
     bool deleteExisting = true;
+    // The detail's column that holds the master's code; the master's code column
+    // when empty.
+    QString keyColumn = {};
 };
 
 struct TCopySpec {
@@ -26,6 +29,7 @@ struct TCopySpec {
     QString fixedCode;          // the new code, instead of "copy_" + the old one
     QVariantMap overrides;      // further columns of the copy (ORBASELECTED = 0, ...)
     QList<TCopyDetail> details; // copied in this order
+    QString information = {};   // told after a copy (by the window)
 };
 
 // Copies the current record of `master` (a shared table object of `dm`, in Browse)

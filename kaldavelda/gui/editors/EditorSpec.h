@@ -115,6 +115,7 @@ struct TTableSpec {
     QList<TFieldSpec> fields; // the edit group
     QString editGroup;        // title of the edit group
     unsigned navigator = NavStandard;
+    unsigned secondNavigator = NavNone; // a second bar on the same table (nav2_<Table>)
     QString insertFocus;      // column focused after insert; the first field when empty
     bool comments = false;    // a "Comments..." button for the COMMENTS column
     QString note;             // a fixed text shown in the group
@@ -140,6 +141,7 @@ struct EditorSpec {
     QString saveFirst;
     QList<TPageSpec> pages;
     bool placeholderNO = false;
+    QString codeColumn = {}; // the master's code, for the placeholder rule of a window without "Copy"
     std::optional<TCopySpec> copy;
     QStringList closePostOrder; // posted on close, in this order; all tables when empty
 };

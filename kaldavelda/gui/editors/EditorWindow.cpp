@@ -161,6 +161,13 @@ QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
     }
     if (spec.navigator != NavNone)
         layout->addWidget(BuildNavigator(spec, widgets.group));
+    if (spec.secondNavigator != NavNone) {
+        TTableSpec second = spec;
+        second.navigator = spec.secondNavigator;
+        QWidget* bar = BuildNavigator(second, widgets.group);
+        bar->setObjectName(QStringLiteral("nav2_") + spec.table);
+        layout->addWidget(bar);
+    }
     widgets.binder = new TFieldBinder(table, m_context.errorHandler, widgets.group);
     if (!spec.fields.isEmpty()) {
         widgets.edit = Named(new QGroupBox(spec.editGroup, widgets.group), QStringLiteral("grpEdit_") + spec.table);
@@ -419,8 +426,10 @@ void EditorWindow::UpdateFrameworkRules()
     }
     if (m_spec.placeholderNO && !m_spec.tables.isEmpty() && Master().Active()) {
         const TTableSpec& master = m_spec.tables.first();
+        const QString codeColumn =
+            !m_spec.codeColumn.isEmpty() ? m_spec.codeColumn : (m_spec.copy ? m_spec.copy->codeColumn : QString());
         const bool placeholder =
-            !Master().IsEmpty() && m_spec.copy && IsPlaceholderCode(Master().Text(m_spec.copy->codeColumn));
+            !Master().IsEmpty() && !codeColumn.isEmpty() && IsPlaceholderCode(Master().Text(codeColumn));
         if (QGroupBox* edit = EditGroup(master.table))
             edit->setVisible(!placeholder);
         if (m_copy)
@@ -526,6 +535,8 @@ void EditorWindow::btnCopyClick()
     if (Master().IsEmpty())
         return;
     CopyRecord(DM(), m_spec.tables.first().table, *m_spec.copy);
+    if (!m_spec.copy->information.isEmpty())
+        UI().ShowInformation(m_spec.copy->information);
 }
 
 // ---- comments ----------------------------------------------------------------------
