@@ -150,7 +150,7 @@ int ReplaceSeries(const QSqlDatabase& db, TSeriesKind kind, const QString& locat
     // kBlockRows rows; the dates and numbers travel as parameters, never as text in
     // the statement. (The block's variables are written :"Dn": the driver would take
     // a plain :Dn for a named parameter.)
-    constexpr std::size_t kBlockRows = 64;
+    constexpr std::size_t kBlockRows = 256;
     const QString insertHead = QStringLiteral("  INSERT INTO ") + table + QStringLiteral(" (LOCATIONCODE, MDATE, ") +
                                QString::fromLatin1(def.valueColumn) + QStringLiteral(") VALUES (") +
                                QuotedSQL(locationCode) + QStringLiteral(", ");
