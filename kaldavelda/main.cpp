@@ -3,6 +3,7 @@
 #include "TerminationSignals.h"
 #include "QtUserInterface.h"
 #include "connection/TConnectSequence.h"
+#include "connection/VeldaInstall.h"
 #include "connection/VeldaRegistry.h"
 #include "datamodule/TdmVelda.h"
 #include "TfrmMain.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     try {
         // A user who never opened a database starts on the machine's one.
         StartUpRegistryDefault(TVeldaRegistry(ui));
+        // Installed from a package, a newcomer opens on the demonstration database.
+        ProvideFirstStartDatabase(QCoreApplication::applicationDirPath());
         auto splash = std::make_unique<QSplashScreen>(SplashPicture());
         splash->show();
         app.processEvents();

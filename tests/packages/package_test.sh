@@ -98,6 +98,29 @@ user "$prefix/bin/kvbatch" --yes calculate "$db" >"$work/calculate.out" || {
 if grep -v "	OK$" "$work/calculate.out"; then fail "a run did not end OK"; fi
 [ -s "$user_home/Demonstration/1.out" ] || fail "the engine left no output for run 1"
 
+# The scenario manager's first start gives a newcomer the demonstration database of
+# his own and records it; the window then waits on its questions until SIGTERM, which
+# answers them and ends it.
+user env QT_QPA_PLATFORM=offscreen "$prefix/bin/KaldaVeldaGUI" </dev/null >"$work/window.out" 2>&1 &
+window=$!
+for _ in $(seq 1 100); do
+  [ -s "$user_home/KaldaVelda/Demonstration.fdb" ] && break
+  sleep 0.2
+done
+# runuser does not pass the signal on: end the program itself, by its unique path.
+pkill -TERM -f "^$prefix/bin/KaldaVeldaGUI" 2>/dev/null || true
+for _ in $(seq 1 50); do
+  pgrep -f "^$prefix/bin/KaldaVeldaGUI" >/dev/null || break
+  sleep 0.2
+done
+pkill -KILL -f "^$prefix/bin/KaldaVeldaGUI" 2>/dev/null && fail "the scenario manager did not end on SIGTERM"
+wait "$window" || true
+[ -s "$user_home/KaldaVelda/Demonstration.fdb" ] || {
+  cat "$work/window.out" >&2
+  fail "the scenario manager's first start made no demonstration database"
+}
+grep -rqs "Demonstration.fdb" "$user_home/.config" || fail "the first start did not record the user's database"
+
 # The plug-in from a C host; the host sets up its own scratch installation and fills
 # its database with isql, which needs the name the shipped databases grant to (the
 # plug-in names its user itself).

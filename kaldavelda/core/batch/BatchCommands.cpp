@@ -135,24 +135,9 @@ TBatchCommands::TBatchCommands(IUserInterface& ui, const QString& programDir)
 {
 }
 
-QString TBatchCommands::TemplatePath(bool empty) const
-{
-    return QDir(m_programDir).filePath(empty ? QStringLiteral("data/scenario_empty.fdb")
-                                             : QStringLiteral("data/scenario_template.fdb"));
-}
-
 QString TBatchCommands::CreateDatabase(const QString& path, bool empty)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(target))
-        throw EInOutError(QStringLiteral("File \"%1\" already exists; choose another name.").arg(target));
-    const QString source = TemplatePath(empty);
-    if (!QFileInfo::exists(source))
-        throw EInOutError(QStringLiteral("The database template \"%1\" is missing.").arg(source));
-    if (!QFile::copy(source, target))
-        throw EInOutError(QStringLiteral("Cannot create \"%1\".").arg(target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-    return target;
+    return CreateScenarioDatabase(m_programDir, path, empty);
 }
 
 QString TBatchCommands::WriteInput(const QString& database, int runId)

@@ -66,9 +66,6 @@ public:
     void DeleteRun(const QString& database, qint32 runId);
     void DeleteProject(const QString& database, qint32 projectId);
 
-    // Where the templates are: <program folder>/data.
-    QString TemplatePath(bool empty) const;
-
 private:
     IUserInterface& m_ui;
     QString m_programDir;

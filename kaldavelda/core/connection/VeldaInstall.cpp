@@ -76,3 +76,40 @@ void InstallScenarioManagerRegistry(const QString& programDir, const QString& da
 
     TRegistryStore(TRegistryScope::User).WriteString(key, QStringLiteral("theDatabase"), database);
 }
+
+QString CreateScenarioDatabase(const QString& programDir, const QString& target, bool empty)
+{
+    const QString path = QFileInfo(target).absoluteFilePath();
+    if (QFileInfo::exists(path))
+        throw EInOutError(QStringLiteral("File \"%1\" already exists; choose another name.").arg(path));
+    const QString source = QDir(programDir).filePath(empty ? QStringLiteral("data/scenario_empty.fdb")
+                                                           : QStringLiteral("data/scenario_template.fdb"));
+    if (!QFileInfo::exists(source))
+        throw EInOutError(QStringLiteral("The database template \"%1\" is missing.").arg(source));
+    if (!QFile::copy(source, path))
+        throw EInOutError(QStringLiteral("Cannot create \"%1\".").arg(path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    return path;
+}
+
+QString ProvideFirstStartDatabase(const QString& programDir)
+{
+    // Only a packaged installation: in a build tree the scripts set the database up.
+    if (!QFileInfo(QDir(programDir).filePath(QStringLiteral("per-user-settings"))).isFile())
+        return {};
+    const QString key = QString::fromLatin1(kVeldaRegistryKey);
+    TRegistryStore user(TRegistryScope::User);
+    if (!user.ReadString(key, QStringLiteral("theDatabase")).value_or(QString()).isEmpty())
+        return {};
+    const QString demoDir = qEnvironmentVariableIsEmpty("KV_DEMO_DIR")
+                                ? QDir::home().filePath(QStringLiteral("KaldaVelda"))
+                                : qEnvironmentVariable("KV_DEMO_DIR");
+    if (!QDir().mkpath(demoDir))
+        throw EInOutError(QStringLiteral("Cannot create the folder \"%1\".").arg(demoDir));
+    QString database = QDir(demoDir).filePath(QStringLiteral("Demonstration.fdb"));
+    // One made before (and then forgotten by the registry) is the user's data: reuse it.
+    if (!QFileInfo::exists(database))
+        database = CreateScenarioDatabase(programDir, database, false);
+    user.WriteString(key, QStringLiteral("theDatabase"), QFileInfo(database).absoluteFilePath());
+    return database;
+}

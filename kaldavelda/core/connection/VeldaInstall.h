@@ -27,3 +27,14 @@ void InstallScenarioManagerRegistry(const QString& programDir, const QString& da
 // file's IBUsername without its password: the store is read by every user, and the
 // embedded engine checks no password.
 void InstallScenarioManagerMachine(const QString& programDir, const QString& winDir);
+
+// Copies the shipped template (the demonstration rows unless `empty`) from
+// `programDir`/data to `target`, which must not exist yet; returns the absolute path.
+// Raises EInOutError when the template is missing or the copy cannot be made.
+QString CreateScenarioDatabase(const QString& programDir, const QString& target, bool empty);
+
+// In a packaged installation (the per-user marker file next to the programs), a user
+// without a database of his own gets the demonstration database on the first start:
+// made once as Demonstration.fdb in ~/KaldaVelda (KV_DEMO_DIR elsewhere) and recorded
+// as this user's database. Returns its path, or nothing when nothing was needed.
+QString ProvideFirstStartDatabase(const QString& programDir);
