@@ -38,12 +38,7 @@ TGandaServices::~TGandaServices() { Release(); }
 
 void TGandaServices::Release()
 {
-    if (TDACSaver::SingletonExists())
-        TDACSaver::DestroySingleton();
-    if (TDatabaseConnection::SingletonExists())
-        TDatabaseConnection::DestroySingleton();
-    if (TApplicationSettings::SingletonExists())
-        TApplicationSettings::DestroySingleton();
+    DestroyStoreSingletons();
     if (TModelManager::SingletonExists())
         TModelManager::DestroySingleton();
     m_client.reset();

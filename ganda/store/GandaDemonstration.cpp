@@ -145,12 +145,7 @@ qint32 InstallGandaDemonstration(const TGandaInstallation& installation)
         }
         ~TConnection()
         {
-            if (TDACSaver::SingletonExists())
-                TDACSaver::DestroySingleton();
-            if (TDatabaseConnection::SingletonExists())
-                TDatabaseConnection::DestroySingleton();
-            if (TApplicationSettings::SingletonExists())
-                TApplicationSettings::DestroySingleton();
+            DestroyStoreSingletons();
         }
     };
     qint32 projectID = 0;

@@ -4,6 +4,7 @@
 #include "TApplicationSettings.h"
 #include "TDACDatabase.h"
 #include "TDACDatabaseConnection.h"
+#include "TDACSaver.h"
 #include "UserInterface.h"
 
 #include <QFileInfo>
@@ -67,3 +68,13 @@ TDatabaseConnection::~TDatabaseConnection()
 }
 
 TDACDatabase& TDatabaseConnection::Database() const { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
+
+void DestroyStoreSingletons()
+{
+    if (TDACSaver::SingletonExists())
+        TDACSaver::DestroySingleton();
+    if (TDatabaseConnection::SingletonExists())
+        TDatabaseConnection::DestroySingleton();
+    if (TApplicationSettings::SingletonExists())
+        TApplicationSettings::DestroySingleton();
+}

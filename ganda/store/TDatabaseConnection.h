@@ -36,3 +36,7 @@ private:
 
     bool m_ownsFrameworkConnection = false;
 };
+
+// Frees the store's saver, connection and settings, whichever exist, in that order
+// (the reverse of their making); safe to call more than once.
+void DestroyStoreSingletons();

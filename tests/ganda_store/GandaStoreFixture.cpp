@@ -54,12 +54,7 @@ void GandaStoreTest::Connect()
 
 void GandaStoreTest::Disconnect()
 {
-    if (TDACSaver::SingletonExists())
-        TDACSaver::DestroySingleton();
-    if (TDatabaseConnection::SingletonExists())
-        TDatabaseConnection::DestroySingleton();
-    if (TApplicationSettings::SingletonExists())
-        TApplicationSettings::DestroySingleton();
+    DestroyStoreSingletons();
 }
 
 TDACDatabase& GandaStoreTest::Db() const { return TDatabaseConnection::GetSingleton().Database(); }

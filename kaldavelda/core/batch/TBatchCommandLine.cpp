@@ -19,6 +19,13 @@ qint32 IdArgument(const QString& text, const char* what)
 
 qint32 RunIdArgument(const QString& text) { return IdArgument(text, "run"); }
 qint32 ProjectIdArgument(const QString& text) { return IdArgument(text, "project"); }
+QList<qint32> RunIdArguments(const QStringList& texts)
+{
+    QList<qint32> ids;
+    for (const QString& text : texts)
+        ids << RunIdArgument(text);
+    return ids;
+}
 
 // Takes "--jobs N" (or "--jobs=N") out of the arguments; 0 when absent.
 int TakeJobsOption(QStringList& args)
@@ -116,9 +123,7 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.isEmpty())
                 return Usage();
             const QString database = args.takeFirst();
-            QList<qint32> runIds;
-            for (const QString& arg : args)
-                runIds << RunIdArgument(arg);
+            const QList<qint32> runIds = RunIdArguments(args);
             const bool allSucceeded = commands.Calculate(database, runIds, m_out);
             if (TTerminationSignals::Requested()) {
                 m_err(QStringLiteral("Interrupted: the calculation was stopped."));
@@ -130,9 +135,7 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.isEmpty())
                 return Usage();
             const QString database = args.takeFirst();
-            QList<qint32> runIds;
-            for (const QString& arg : args)
-                runIds << RunIdArgument(arg);
+            const QList<qint32> runIds = RunIdArguments(args);
             for (const QString& line : commands.Submit(database, runIds))
                 m_out(line);
         } else if (command == QLatin1String("collect")) {
