@@ -212,6 +212,7 @@ TEST_F(RunFromMainWindowTest, RunOfNewScenarioDataIsCalculated)
     const QModelIndex current = grid->currentIndex();
     ASSERT_TRUE(current.isValid());
     const QPoint at = grid->visualRect(current.siblingAtColumn(2)).center();
+    // Offscreen, Qt turns the second of two presses at one spot into the double click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(T("Runs").Integer(QStringLiteral("RUNID")), runId);
