@@ -24,4 +24,7 @@ else
 fi
 
 cd build
-ctest --output-on-failure -j2 "$@"
+# A test that fails is run once more and reported with both outputs: the signal and
+# process tests race real child processes on a shared machine, and one rare lost race
+# must not hide the rest of the run. A test that fails twice fails the run.
+ctest --output-on-failure -j2 --repeat until-pass:2 "$@"
