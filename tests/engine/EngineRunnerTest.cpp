@@ -101,6 +101,19 @@ TEST_F(EngineRunnerTest, CrashIsAnEngineErrorNamingTheSignal)
     EXPECT_EQ(result.ErrorText, "Engine ended abnormally (signal 9, SIGKILL).\r\n" + QString::fromLatin1(Lines(12)));
 }
 
+// Stopped by us before it had armed its interrupt report, an engine leaves only
+// its exit code; without an error file that must not read as a success.
+TEST_F(EngineRunnerTest, EngineWeStoppedThatLeftOnlyAnExitCodeWasInterrupted)
+{
+    TProcessResult stopped;
+    stopped.End = TProcessResult::TEnd::Exited;
+    stopped.Interrupted = true;
+    stopped.ExitCode = 130;
+    EXPECT_EQ(TEngineRunner::Judge(stopped, RunDir(), "17.vld").Outcome, eoInterrupted);
+    stopped.ExitCode = 0; // it finished before the stop reached it
+    EXPECT_EQ(TEngineRunner::Judge(stopped, RunDir(), "17.vld").Outcome, eoSuccess);
+}
+
 TEST_F(EngineRunnerTest, StaleErrorFileDecidesAgainUnlessTheEngineReplacesIt)
 {
     WriteBytes(RunPath("17.err"), "* VELDA error report\r\nERROR: earlier run\r\n");

@@ -114,10 +114,11 @@ TEngineRunResult TEngineRunner::Judge(const TProcessResult& process, const QStri
     }
 
     const QString errorPath = FindFileIgnoringCase(runDirectory, ErrorFileName(inputFileName));
-    if (process.Interrupted && (process.End == TProcessResult::TEnd::Crashed ||
+    if (process.Interrupted && (process.End == TProcessResult::TEnd::Crashed || process.ExitCode != 0 ||
                                 OutcomeFromErrorFile(errorPath) != eoSuccess)) {
         // We stopped the engine because we were told to stop ourselves: whatever it
-        // managed to leave behind, the run was interrupted, not wrong.
+        // managed to leave behind, the run was interrupted, not wrong. An engine
+        // stopped before it knew its error file ends with an exit code alone.
         result.Outcome = eoInterrupted;
         return result;
     }
