@@ -12,12 +12,12 @@ TEST_F(CopyRecordTest, AFailingDetailUndoesTheWholeCopy)
     const int locations = Count("LOCATIONS");
     const int drainages = Count("DRAINAGES");
     const int series = Count("LOCATIONLBOGROUNDWATERTS");
-    const TCopySpec spec{.codeColumn = "LOCATIONCODE",
+    const TCopyPlan plan{.codeColumn = "LOCATIONCODE",
                          .nameColumn = "NAME",
                          .fixedCode = {},
                          .overrides = {},
                          .details = {{"Drainages"}, {"LocationLboGroundWaterTS"}, {"NoSuchTable"}}};
-    EXPECT_TRUE(Outcome([&] { CopyRecord(*dm, "Locations", spec); }).startsWith("EDatabaseError"));
+    EXPECT_TRUE(Outcome([&] { CopyRecord(*dm, "Locations", plan); }).startsWith("EDatabaseError"));
     EXPECT_EQ(Count("LOCATIONS"), locations);
     EXPECT_EQ(Count("DRAINAGES"), drainages);
     EXPECT_EQ(Count("LOCATIONLBOGROUNDWATERTS"), series);
@@ -27,7 +27,7 @@ TEST_F(CopyRecordTest, AFailingDetailUndoesTheWholeCopy)
     EXPECT_EQ(T("Locations").Text("LOCATIONCODE"), "KLEIPOLDER");
 
     // The same copy without the broken table goes through, with a fixed code.
-    TCopySpec fixed = spec;
+    TCopyPlan fixed = plan;
     fixed.details.removeLast();
     fixed.fixedCode = "copy";
     EXPECT_EQ(CopyRecord(*dm, "Locations", fixed), "copy");

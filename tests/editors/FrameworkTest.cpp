@@ -11,9 +11,9 @@
 
 namespace {
 
-EditorSpec Tillage()
+EditorPlan Tillage()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = "TfrmTillageSchemes",
         .title = "Tillage Schemes",
         .open = {"TillageSchemes", "Tillages"},
@@ -26,7 +26,7 @@ EditorSpec Tillage()
                      .fields = {Date("MDATE", "Date:"), Real("DEPTH", "Depth (m):")}}},
         .saveFirst = "Tillages will only be shown after you have saved your changes",
         .placeholderNO = true,
-        .copy = TCopySpec{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION", .details = {{"Tillages"}}},
+        .copy = TCopyPlan{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION", .details = {{"Tillages"}}},
     };
 }
 

@@ -16,20 +16,20 @@ void RefreshIfOpen(TdmVelda& dm, const QString& table)
 
 } // namespace
 
-QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopySpec& spec)
+QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopyPlan& plan)
 {
     TDataset& master = dm.Table(masterName);
     Check(master.Active() && !master.IsEmpty(), QStringLiteral("CopyRecord: no record to copy in ") + masterName);
-    const QString oldCode = master.Text(spec.codeColumn);
-    const QString newCode = spec.fixedCode.isEmpty() ? QStringLiteral("copy_") + oldCode : spec.fixedCode;
+    const QString oldCode = master.Text(plan.codeColumn);
+    const QString newCode = plan.fixedCode.isEmpty() ? QStringLiteral("copy_") + oldCode : plan.fixedCode;
 
     QVariantMap values = master.CurrentValues();
-    values.insert(spec.codeColumn, newCode);
-    if (!spec.nameColumn.isEmpty())
-        values.insert(spec.nameColumn, QStringLiteral("copy_") + master.Text(spec.nameColumn));
+    values.insert(plan.codeColumn, newCode);
+    if (!plan.nameColumn.isEmpty())
+        values.insert(plan.nameColumn, QStringLiteral("copy_") + master.Text(plan.nameColumn));
     if (master.HasField(QStringLiteral("LOCKED")))
         values.insert(QStringLiteral("LOCKED"), QStringLiteral("No"));
-    for (auto it = spec.overrides.begin(); it != spec.overrides.end(); ++it)
+    for (auto it = plan.overrides.begin(); it != plan.overrides.end(); ++it)
         values.insert(it.key(), it.value());
 
     bool posted = false;
@@ -44,8 +44,8 @@ QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopySpec& spe
             master.Post();
         }
         posted = true;
-        for (const TCopyDetail& detail : spec.details) {
-            const QString keyColumn = detail.keyColumn.isEmpty() ? spec.codeColumn : detail.keyColumn;
+        for (const TCopyDetail& detail : plan.details) {
+            const QString keyColumn = detail.keyColumn.isEmpty() ? plan.codeColumn : detail.keyColumn;
             CheckIdentifier(detail.table);
             CheckIdentifier(keyColumn);
             if (detail.deleteExisting)
@@ -58,15 +58,15 @@ QString CopyRecord(TdmVelda& dm, const QString& masterName, const TCopySpec& spe
         // The rows written in memory went with the rollback: show what is stored.
         if (posted) {
             master.Refresh();
-            master.Locate(spec.codeColumn, oldCode);
-            for (const TCopyDetail& detail : spec.details)
+            master.Locate(plan.codeColumn, oldCode);
+            for (const TCopyDetail& detail : plan.details)
                 RefreshIfOpen(dm, detail.table);
         }
         throw;
     }
     master.Refresh();
-    master.Locate(spec.codeColumn, newCode);
-    for (const TCopyDetail& detail : spec.details)
+    master.Locate(plan.codeColumn, newCode);
+    for (const TCopyDetail& detail : plan.details)
         RefreshIfOpen(dm, detail.table);
     return newCode;
 }

@@ -23,7 +23,7 @@ struct TCopyDetail {
     QString keyColumn = {};
 };
 
-struct TCopySpec {
+struct TCopyPlan {
     QString codeColumn;         // the master's key column
     QString nameColumn;         // also "copy_" + old value, when given
     QString fixedCode;          // the new code, instead of "copy_" + the old one
@@ -34,4 +34,4 @@ struct TCopySpec {
 
 // Copies the current record of `master` (a shared table object of `dm`, in Browse)
 // with its details; returns the new code. The master table is positioned on the copy.
-QString CopyRecord(TdmVelda& dm, const QString& master, const TCopySpec& spec);
+QString CopyRecord(TdmVelda& dm, const QString& master, const TCopyPlan& plan);

@@ -44,37 +44,37 @@ bool AsciiOnly(TFieldKind kind) { return kind == TFieldKind::Code || kind == TFi
 
 bool IsPlaceholderCode(const QString& code) { return UpperAscii(code.trimmed()) == QLatin1String("NO"); }
 
-EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidget* parent)
-    : QDialog(parent), m_context(context), m_spec(std::move(spec))
+EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidget* parent)
+    : QDialog(parent), m_context(context), m_plan(std::move(plan))
 {
     if (!m_context.execChild)
         m_context.execChild = [](QDialog& d) { return d.exec(); };
-    setObjectName(m_spec.name);
-    setWindowTitle(ProductVersionText() + QStringLiteral(" - ") + m_spec.title);
+    setObjectName(m_plan.name);
+    setWindowTitle(ProductVersionText() + QStringLiteral(" - ") + m_plan.title);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    for (const TTableSpec& t : std::as_const(m_spec.tables))
+    for (const TTablePlan& t : std::as_const(m_plan.tables))
         layout->addWidget(BuildTable(t, this));
-    if (!m_spec.details.isEmpty()) {
-        m_saveFirst = Named(new QLabel(m_spec.saveFirst, this), QStringLiteral("lblSaveFirst"));
+    if (!m_plan.details.isEmpty()) {
+        m_saveFirst = Named(new QLabel(m_plan.saveFirst, this), QStringLiteral("lblSaveFirst"));
         m_saveFirst->setWordWrap(true);
         m_saveFirst->hide();
         layout->addWidget(m_saveFirst);
         m_details = Named(new QWidget(this), QStringLiteral("pnlDetails"));
         auto* details = new QVBoxLayout(m_details);
         details->setContentsMargins(0, 0, 0, 0);
-        for (const TTableSpec& t : std::as_const(m_spec.details))
+        for (const TTablePlan& t : std::as_const(m_plan.details))
             details->addWidget(BuildTable(t, m_details));
         layout->addWidget(m_details, 1);
     }
-    if (!m_spec.pages.isEmpty()) {
+    if (!m_plan.pages.isEmpty()) {
         m_pages = Named(new QTabWidget(this), QStringLiteral("pgcPages"));
-        for (const TPageSpec& p : std::as_const(m_spec.pages)) {
+        for (const TPagePlan& p : std::as_const(m_plan.pages)) {
             auto* page = Named(new QWidget, p.name);
             auto* pageLayout = new QVBoxLayout(page);
             if (!p.note.isEmpty())
                 pageLayout->addWidget(Named(new QLabel(p.note, page), QStringLiteral("lblNote_") + p.name));
-            for (const TTableSpec& t : p.tables)
+            for (const TTablePlan& t : p.tables)
                 pageLayout->addWidget(BuildTable(t, page));
             pageLayout->addStretch();
             m_pages->addTab(page, p.title);
@@ -85,15 +85,15 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
     auto* buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    if (m_spec.copy) {
+    if (m_plan.copy) {
         m_copy = Named(new QPushButton(QStringLiteral("Copy"), m_buttons), QStringLiteral("btnCopy"));
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
-    if (!m_spec.help.isEmpty()) {
+    if (!m_plan.help.isEmpty()) {
         auto* help = Named(new QPushButton(QStringLiteral("&Help"), m_buttons), QStringLiteral("btnHelp"));
         help->setAutoDefault(false);
-        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_spec.help); }); });
+        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_plan.help); }); });
         buttons->addWidget(help);
     }
     auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
@@ -104,19 +104,19 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorSpec spec, QWidg
 
     // Connected once here: hooking on every activation would add the rules again.
     QStringList tables;
-    for (const TTableSpec& t : std::as_const(m_spec.tables))
+    for (const TTablePlan& t : std::as_const(m_plan.tables))
         tables << t.table;
-    for (const TTableSpec& t : std::as_const(m_spec.details))
+    for (const TTablePlan& t : std::as_const(m_plan.details))
         tables << t.table;
-    for (const TPageSpec& p : std::as_const(m_spec.pages))
-        for (const TTableSpec& t : p.tables)
+    for (const TPagePlan& p : std::as_const(m_plan.pages))
+        for (const TTablePlan& t : p.tables)
             tables << t.table;
     tables.removeDuplicates();
     for (const QString& name : std::as_const(tables))
         for (auto signal : {&TDataset::stateChanged, &TDataset::afterScroll, &TDataset::afterPost,
                             &TDataset::afterCancel, &TDataset::afterDelete, &TDataset::afterOpen, &TDataset::rowsChanged})
             connect(&Table(name), signal, this, [this] { Guard([this] { UpdateFrameworkRules(); }); });
-    if (!m_spec.tables.isEmpty() && !m_spec.details.isEmpty())
+    if (!m_plan.tables.isEmpty() && !m_plan.details.isEmpty())
         connect(&Master(), &TDataset::stateChanged, this, [this] { Guard([this] { MasterStateChanged(); }); });
 }
 
@@ -126,63 +126,63 @@ TDataset& EditorWindow::Table(const QString& name) const { return m_context.dm.T
 
 TDataset& EditorWindow::Master() const
 {
-    Check(!m_spec.tables.isEmpty(), m_spec.name + QStringLiteral(": no master table"));
-    return Table(m_spec.tables.first().table);
+    Check(!m_plan.tables.isEmpty(), m_plan.name + QStringLiteral(": no master table"));
+    return Table(m_plan.tables.first().table);
 }
 
 void EditorWindow::Guard(const std::function<void()>& work) const { GuardedCall(work, m_context.errorHandler); }
 
-QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
+QWidget* EditorWindow::BuildTable(const TTablePlan& plan, QWidget* parent)
 {
     TTableWidgets widgets;
-    widgets.group = Named(new QGroupBox(spec.group, parent), QStringLiteral("grp_") + spec.table);
+    widgets.group = Named(new QGroupBox(plan.group, parent), QStringLiteral("grp_") + plan.table);
     auto* layout = new QVBoxLayout(widgets.group);
-    TDataset& table = Table(spec.table);
-    if (!spec.note.isEmpty())
-        layout->addWidget(Named(new QLabel(spec.note, widgets.group), QStringLiteral("lblNote_") + spec.table));
-    if (!spec.grid.isEmpty()) {
+    TDataset& table = Table(plan.table);
+    if (!plan.note.isEmpty())
+        layout->addWidget(Named(new QLabel(plan.note, widgets.group), QStringLiteral("lblNote_") + plan.table));
+    if (!plan.grid.isEmpty()) {
         QList<DatasetModel::TColumn> columns;
-        for (const TGridColumn& c : spec.grid)
-            columns.append({c.column, c.title, !spec.gridEditable});
-        widgets.grid = Named(new QTableView(widgets.group), QStringLiteral("grd_") + spec.table);
+        for (const TGridColumn& c : plan.grid)
+            columns.append({c.column, c.title, !plan.gridEditable});
+        widgets.grid = Named(new QTableView(widgets.group), QStringLiteral("grd_") + plan.table);
         widgets.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         widgets.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        if (!spec.gridEditable)
+        if (!plan.gridEditable)
             widgets.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        widgets.grid->setToolTip(spec.gridHint);
+        widgets.grid->setToolTip(plan.gridHint);
         widgets.grid->horizontalHeader()->setStretchLastSection(true);
         widgets.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         widgets.grid->setMinimumHeight(110);
         widgets.model = new DatasetModel(table, columns, widgets.grid);
         widgets.model->SetErrorHandler(m_context.errorHandler);
-        widgets.model->SetReadOnly(!spec.gridEditable);
+        widgets.model->SetReadOnly(!plan.gridEditable);
         widgets.model->AttachView(widgets.grid);
         layout->addWidget(widgets.grid, 1);
     }
-    if (spec.navigator != NavNone)
-        layout->addWidget(BuildNavigator(spec, widgets.group));
-    if (spec.secondNavigator != NavNone) {
-        TTableSpec second = spec;
-        second.navigator = spec.secondNavigator;
+    if (plan.navigator != NavNone)
+        layout->addWidget(BuildNavigator(plan, widgets.group));
+    if (plan.secondNavigator != NavNone) {
+        TTablePlan second = plan;
+        second.navigator = plan.secondNavigator;
         QWidget* bar = BuildNavigator(second, widgets.group);
-        bar->setObjectName(QStringLiteral("nav2_") + spec.table);
+        bar->setObjectName(QStringLiteral("nav2_") + plan.table);
         layout->addWidget(bar);
     }
     widgets.binder = new TFieldBinder(table, m_context.errorHandler, widgets.group);
-    if (!spec.fields.isEmpty()) {
-        widgets.edit = Named(new QGroupBox(spec.editGroup, widgets.group), QStringLiteral("grpEdit_") + spec.table);
+    if (!plan.fields.isEmpty()) {
+        widgets.edit = Named(new QGroupBox(plan.editGroup, widgets.group), QStringLiteral("grpEdit_") + plan.table);
         auto* editLayout = new QVBoxLayout(widgets.edit);
         auto* form = new QFormLayout;
         editLayout->addLayout(form);
         QString currentGroup;
         int groups = 0;
-        for (const TFieldSpec& field : spec.fields) {
+        for (const TFieldPlan& field : plan.fields) {
             if (field.group != currentGroup) {
                 currentGroup = field.group;
                 QWidget* box = widgets.edit;
                 if (!currentGroup.isEmpty())
                     box = Named(new QGroupBox(currentGroup, widgets.edit),
-                                QStringLiteral("grpFields_%1_%2").arg(spec.table).arg(++groups));
+                                QStringLiteral("grpFields_%1_%2").arg(plan.table).arg(++groups));
                 form = new QFormLayout;
                 if (box == widgets.edit) {
                     editLayout->addLayout(form);
@@ -208,43 +208,43 @@ QWidget* EditorWindow::BuildTable(const TTableSpec& spec, QWidget* parent)
         }
         layout->addWidget(widgets.edit);
     }
-    if (spec.comments) {
+    if (plan.comments) {
         auto* comments = Named(new QPushButton(QStringLiteral("Comments..."), widgets.group),
-                               QStringLiteral("btnComments_") + spec.table);
+                               QStringLiteral("btnComments_") + plan.table);
         comments->setAutoDefault(false);
-        const QString name = spec.table;
+        const QString name = plan.table;
         connect(comments, &QPushButton::clicked, this, [this, name] { Guard([this, name] { EditComments(name); }); });
         layout->addWidget(comments, 0, Qt::AlignLeft);
     }
-    m_widgets.insert(spec.table, widgets);
+    m_widgets.insert(plan.table, widgets);
     return widgets.group;
 }
 
-QWidget* EditorWindow::BuildNavigator(const TTableSpec& spec, QWidget* parent)
+QWidget* EditorWindow::BuildNavigator(const TTablePlan& plan, QWidget* parent)
 {
-    auto* bar = Named(new QWidget(parent), QStringLiteral("nav_") + spec.table);
+    auto* bar = Named(new QWidget(parent), QStringLiteral("nav_") + plan.table);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const TNavDef& def : kNavButtons) {
-        if (!(spec.navigator & def.button))
+        if (!(plan.navigator & def.button))
             continue;
         auto* b = Named(new QPushButton(QLatin1String(def.caption), bar),
-                        QStringLiteral("nav_%1_%2").arg(spec.table, QLatin1String(def.name)));
+                        QStringLiteral("nav_%1_%2").arg(plan.table, QLatin1String(def.name)));
         b->setAutoDefault(false);
         b->setProperty("navButton", def.button);
         const unsigned button = def.button;
-        connect(b, &QPushButton::clicked, this, [this, spec, button] {
-            Guard([this, &spec, button] { NavigatorAction(spec, button); });
+        connect(b, &QPushButton::clicked, this, [this, plan, button] {
+            Guard([this, &plan, button] { NavigatorAction(plan, button); });
             Guard([this] { UpdateFrameworkRules(); });
         });
         layout->addWidget(b);
-        m_navButtons[spec.table] << b;
+        m_navButtons[plan.table] << b;
     }
     layout->addStretch();
     return bar;
 }
 
-QWidget* EditorWindow::BuildField(const TFieldSpec& field, TFieldBinder& binder, QWidget* parent)
+QWidget* EditorWindow::BuildField(const TFieldPlan& field, TFieldBinder& binder, QWidget* parent)
 {
     const QString name = QStringLiteral("edt_") + field.column;
     QWidget* widget = nullptr;
@@ -298,7 +298,7 @@ QPushButton* EditorWindow::AddButtonBeside(const QString& column, const QString&
                                            std::function<void()> work)
 {
     QWidget* field = FieldWidget(column);
-    Check(field != nullptr, m_spec.name + QStringLiteral(": no field ") + column);
+    Check(field != nullptr, m_plan.name + QStringLiteral(": no field ") + column);
     QWidget* row = field->parentWidget()->findChild<QWidget*>(QStringLiteral("row_") + column);
     if (!row)
         row = field->parentWidget();
@@ -323,7 +323,7 @@ QPushButton* EditorWindow::AddTableButton(const QString& table, const QString& n
                                           std::function<void()> work)
 {
     QGroupBox* group = TableGroup(table);
-    Check(group != nullptr, m_spec.name + QStringLiteral(": no table ") + table);
+    Check(group != nullptr, m_plan.name + QStringLiteral(": no table ") + table);
     auto* b = Named(new QPushButton(caption, group), name);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, work] { Guard(work); });
@@ -331,10 +331,10 @@ QPushButton* EditorWindow::AddTableButton(const QString& table, const QString& n
     return b;
 }
 
-void EditorWindow::NavigatorAction(const TTableSpec& spec, unsigned button)
+void EditorWindow::NavigatorAction(const TTablePlan& plan, unsigned button)
 {
-    TDataset& table = Table(spec.table);
-    TTableWidgets& widgets = m_widgets[spec.table];
+    TDataset& table = Table(plan.table);
+    TTableWidgets& widgets = m_widgets[plan.table];
     switch (button) {
     case NavFirst: table.First(); break;
     case NavPrior: table.Prior(); break;
@@ -342,9 +342,9 @@ void EditorWindow::NavigatorAction(const TTableSpec& spec, unsigned button)
     case NavLast: table.Last(); break;
     case NavInsert: {
         table.Insert();
-        QString focus = spec.insertFocus;
-        if (focus.isEmpty() && !spec.fields.isEmpty())
-            focus = spec.fields.first().column;
+        QString focus = plan.insertFocus;
+        if (focus.isEmpty() && !plan.fields.isEmpty())
+            focus = plan.fields.first().column;
         if (QWidget* w = FieldWidget(focus))
             w->setFocus();
         else if (widgets.grid)
@@ -394,7 +394,7 @@ void EditorWindow::MasterStateChanged()
         m_saveFirst->show();
         return;
     case TDatasetState::Browse:
-        for (const TTableSpec& t : std::as_const(m_spec.details))
+        for (const TTablePlan& t : std::as_const(m_plan.details))
             if (Table(t.table).Active())
                 Table(t.table).Refresh();
         m_saveFirst->hide();
@@ -424,10 +424,10 @@ void EditorWindow::UpdateFrameworkRules()
             b->setEnabled(enabled);
         }
     }
-    if (m_spec.placeholderNO && !m_spec.tables.isEmpty() && Master().Active()) {
-        const TTableSpec& master = m_spec.tables.first();
+    if (m_plan.placeholderNO && !m_plan.tables.isEmpty() && Master().Active()) {
+        const TTablePlan& master = m_plan.tables.first();
         const QString codeColumn =
-            !m_spec.codeColumn.isEmpty() ? m_spec.codeColumn : (m_spec.copy ? m_spec.copy->codeColumn : QString());
+            !m_plan.codeColumn.isEmpty() ? m_plan.codeColumn : (m_plan.copy ? m_plan.copy->codeColumn : QString());
         const bool placeholder =
             !Master().IsEmpty() && !codeColumn.isEmpty() && IsPlaceholderCode(Master().Text(codeColumn));
         if (QGroupBox* edit = EditGroup(master.table))
@@ -438,7 +438,7 @@ void EditorWindow::UpdateFrameworkRules()
             m_details->setVisible(!placeholder && !Master().IsEditing());
     }
     if (m_copy)
-        m_copy->setEnabled(!m_spec.tables.isEmpty() && Master().Active() && !Master().IsEmpty());
+        m_copy->setEnabled(!m_plan.tables.isEmpty() && Master().Active() && !Master().IsEmpty());
     UpdateRules();
 }
 
@@ -446,10 +446,10 @@ void EditorWindow::Activate()
 {
     {
         TBusyCursor busy(UI());
-        for (const QString& name : std::as_const(m_spec.open))
+        for (const QString& name : std::as_const(m_plan.open))
             Table(name).OpenOrRefresh();
     }
-    if (m_details && !m_spec.tables.isEmpty()) {
+    if (m_details && !m_plan.tables.isEmpty()) {
         m_saveFirst->setVisible(Master().IsEditing());
         m_details->setVisible(!Master().IsEditing());
     }
@@ -473,14 +473,14 @@ int EditorWindow::OpenChild(QDialog& child)
 
 bool EditorWindow::PostPending()
 {
-    QStringList order = m_spec.closePostOrder;
+    QStringList order = m_plan.closePostOrder;
     if (order.isEmpty()) {
-        for (const TTableSpec& t : std::as_const(m_spec.details))
+        for (const TTablePlan& t : std::as_const(m_plan.details))
             order << t.table;
-        for (const TPageSpec& p : std::as_const(m_spec.pages))
-            for (const TTableSpec& t : p.tables)
+        for (const TPagePlan& p : std::as_const(m_plan.pages))
+            for (const TTablePlan& t : p.tables)
                 order << t.table;
-        for (const TTableSpec& t : std::as_const(m_spec.tables))
+        for (const TTablePlan& t : std::as_const(m_plan.tables))
             order << t.table;
     }
     bool ok = true;
@@ -528,15 +528,15 @@ void EditorWindow::reject()
 
 void EditorWindow::btnCopyClick()
 {
-    Check(m_spec.copy.has_value(), m_spec.name + QStringLiteral(": no copy"));
+    Check(m_plan.copy.has_value(), m_plan.name + QStringLiteral(": no copy"));
     TBusyCursor busy(UI());
     if (!PostPending())
         throw EAbort();
     if (Master().IsEmpty())
         return;
-    CopyRecord(DM(), m_spec.tables.first().table, *m_spec.copy);
-    if (!m_spec.copy->information.isEmpty())
-        UI().ShowInformation(m_spec.copy->information);
+    CopyRecord(DM(), m_plan.tables.first().table, *m_plan.copy);
+    if (!m_plan.copy->information.isEmpty())
+        UI().ShowInformation(m_plan.copy->information);
 }
 
 // ---- comments ----------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
-// The common behaviour of the scenario editor windows, built from an EditorSpec
-// (see EditorSpec.h for the parts and their control names):
+// The common behaviour of the scenario editor windows, built from an EditorPlan
+// (see EditorPlan.h for the parts and their control names):
 // - the caption "<application title> - <title>";
 // - on activation (the first show, and again after every child window this window
-//   opened has closed) the busy cursor and the tables of the spec opened or
+//   opened has closed) the busy cursor and the tables of the plan opened or
 //   refreshed through the data module;
 // - per table a grid, a record navigator (its post saves without the question,
 //   insert moves the focus to the code field), an edit group bound to the current
@@ -15,7 +15,7 @@
 // - on close, pending edits posted with the usual question (Cancel keeps the window).
 // Windows add their own rules in a subclass through the hooks below.
 #include "SlotGuard.h"
-#include "editors/EditorSpec.h"
+#include "editors/EditorPlan.h"
 
 #include <QDialog>
 #include <QMap>
@@ -47,17 +47,17 @@ struct TEditorContext {
 class EditorWindow : public QDialog {
     Q_OBJECT
 public:
-    EditorWindow(const TEditorContext& context, EditorSpec spec, QWidget* parent = nullptr);
+    EditorWindow(const TEditorContext& context, EditorPlan plan, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    const EditorSpec& Spec() const { return m_spec; }
+    const EditorPlan& Plan() const { return m_plan; }
     TdmVelda& DM() const { return m_context.dm; }
     IUserInterface& UI() const { return m_context.ui; }
     const TEditorContext& Context() const { return m_context; }
     TDataset& Table(const QString& name) const;
     TDataset& Master() const;
 
-    // Opens or refreshes the spec's tables and re-evaluates every rule.
+    // Opens or refreshes the plan's tables and re-evaluates every rule.
     void Activate();
     // "Copy" on the master.
     void btnCopyClick();
@@ -105,16 +105,16 @@ private:
         DatasetModel* model = nullptr;
         TFieldBinder* binder = nullptr;
     };
-    QWidget* BuildTable(const TTableSpec& spec, QWidget* parent);
-    QWidget* BuildNavigator(const TTableSpec& spec, QWidget* parent);
-    QWidget* BuildField(const TFieldSpec& field, TFieldBinder& binder, QWidget* parent);
-    void NavigatorAction(const TTableSpec& spec, unsigned button);
+    QWidget* BuildTable(const TTablePlan& plan, QWidget* parent);
+    QWidget* BuildNavigator(const TTablePlan& plan, QWidget* parent);
+    QWidget* BuildField(const TFieldPlan& field, TFieldBinder& binder, QWidget* parent);
+    void NavigatorAction(const TTablePlan& plan, unsigned button);
     void EditComments(const QString& table);
     void UpdateFrameworkRules();
     void MasterStateChanged();
 
     TEditorContext m_context;
-    EditorSpec m_spec;
+    EditorPlan m_plan;
     QMap<QString, TTableWidgets> m_widgets; // by table name
     QMap<QString, QWidget*> m_fields;       // by upper-case column
     QMap<QString, QList<QPushButton*>> m_navButtons;

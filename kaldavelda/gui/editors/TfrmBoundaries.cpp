@@ -13,14 +13,14 @@ namespace {
 constexpr const char* kKinds[] = {"GRWLEV", "FLUX", "CAUCHY", "FNCGRWLEV", "DIRICHLET", "ZEROFLUX", "FREEDRAIN",
                                   "LYSIMETER"};
 
-TTableSpec Single(const char* table, QList<TFieldSpec> fields)
+TTablePlan Single(const char* table, QList<TFieldPlan> fields)
 {
-    return TTableSpec{.table = table, .fields = std::move(fields), .navigator = NavNone, .comments = true};
+    return TTablePlan{.table = table, .fields = std::move(fields), .navigator = NavNone, .comments = true};
 }
 
-TTableSpec Series(const char* table, const char* valueColumn, const char* gridTitle, const char* label)
+TTablePlan Series(const char* table, const char* valueColumn, const char* gridTitle, const char* label)
 {
-    return TTableSpec{.table = table,
+    return TTablePlan{.table = table,
                       .grid = {{"MDATE", "Date"}, {valueColumn, gridTitle}},
                       .fields = {Real(valueColumn, label), Date("MDATE", "Date in Year:")},
                       .editGroup = QStringLiteral(" Edit Time Series "),
@@ -29,9 +29,9 @@ TTableSpec Series(const char* table, const char* valueColumn, const char* gridTi
 
 } // namespace
 
-EditorSpec TfrmBoundaries::Description()
+EditorPlan TfrmBoundaries::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmBoundaries"),
         .title = QStringLiteral("Lower Boundary Conditions"),
         .open = {QStringLiteral("LocationLboGroundWaters"), QStringLiteral("LocationLboGroundWaterTS"),

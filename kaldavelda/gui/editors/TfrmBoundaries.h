@@ -7,7 +7,7 @@ class TfrmBoundaries : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmBoundaries(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     // The page of a lower-boundary kind (any letter case); -1 for an unknown kind.
     static int PageOfKind(const QString& lboNameCode);

@@ -23,17 +23,17 @@ void PostIfEditing(TDataset& table)
 
 // ---- crop calendars ------------------------------------------------------------------------
 
-EditorSpec TfrmCropCalendar::Description()
+EditorPlan TfrmCropCalendar::Description()
 {
     constexpr unsigned kEditButtons = NavInsert | NavDelete | NavPost | NavCancel;
     constexpr unsigned kMoveButtons = NavFirst | NavPrior | NavNext | NavLast;
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmCropCalendar"),
         .title = QStringLiteral("Crop Calendar"),
         .helpContext = 380,
         .open = {kCalendars, kCropRows, QStringLiteral("Crops"), QStringLiteral("OptLenCrps"),
                  QStringLiteral("CropRootDensities"), QStringLiteral("DateTimeCounting")},
-        .tables = {TTableSpec{.table = kCalendars,
+        .tables = {TTablePlan{.table = kCalendars,
                               .grid = {{"CULTIVATIONSEQUENCECODE", "Calendar Code"}, {"NAME", "Calendar Name"}},
                               .fields = {Code("CULTIVATIONSEQUENCECODE", "Code:"), AsciiText("NAME", "Name:"),
                                          YesNo("REPEATCROPS", "Repeat Crop Calendar"),
@@ -42,7 +42,7 @@ EditorSpec TfrmCropCalendar::Description()
                               .secondNavigator = kMoveButtons,
                               .insertFocus = QStringLiteral("CULTIVATIONSEQUENCECODE"),
                               .comments = true}},
-        .details = {TTableSpec{
+        .details = {TTablePlan{
             .table = kCropRows,
             .group = QStringLiteral(" Browse Crops in Calendar "),
             .grid = {{"CULTIVATIONSEQNO", "Seq. No."},
@@ -115,14 +115,14 @@ void TfrmCropCalendar::btnStagesClick()
 
 // ---- stages ----------------------------------------------------------------------------------
 
-EditorSpec TfrmStages::Description()
+EditorPlan TfrmStages::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmStages"),
         .title = QStringLiteral("Crop Stages"),
         .helpContext = 388,
         .open = {QStringLiteral("CultivationSequencexCropsB")},
-        .tables = {TTableSpec{.table = QStringLiteral("CultivationSequencexCropsB"),
+        .tables = {TTablePlan{.table = QStringLiteral("CultivationSequencexCropsB"),
                               .grid = {{"DEVELOPMENTSTAGE", "Development Stage"},
                                        {"LAI", "LAI"},
                                        {"FACCRP", "Crop factor"},
@@ -133,7 +133,7 @@ EditorSpec TfrmStages::Description()
                                          Real("ZROOT", "Rooting depth (m):"), Real("HEIGHTCRP", "Crop height (m):")},
                               .insertFocus = QStringLiteral("DEVELOPMENTSTAGE"),
                               .comments = true},
-                   TTableSpec{.table = kCropRows,
+                   TTablePlan{.table = kCropRows,
                               .fields = {ReadOnly("CULTIVATIONSEQUENCECODE", "Name of cultivation sequence:"),
                                          ReadOnly("CROPCODE", "Crop code:"),
                                          ReadOnly("CULTIVATIONSEQNO", "Sequence number:")},
@@ -145,14 +145,14 @@ EditorSpec TfrmStages::Description()
 
 // ---- crops ------------------------------------------------------------------------------------
 
-EditorSpec TfrmCrops::Description()
+EditorPlan TfrmCrops::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmCrops"),
         .title = QStringLiteral("Crops"),
         .helpContext = 384,
         .open = {QStringLiteral("Crops")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("Crops"),
             .grid = {{"CROPCODE", "Crop Code"}, {"NAME", "NAME"}},
             .fields = {Code("CROPCODE", "Crop code:"), AsciiText("NAME", "Name:"),
@@ -168,7 +168,7 @@ EditorSpec TfrmCrops::Description()
                        Real("TEMSUMANTMAT", "anthesis - maturity (deg. C):")},
             .insertFocus = QStringLiteral("CROPCODE"),
             .comments = true}},
-        .copy = TCopySpec{.codeColumn = QStringLiteral("CROPCODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("CROPCODE"),
                           .nameColumn = QStringLiteral("NAME"),
                           // The wizard offers the crops of the standard scenarios; a copy is not one.
                           .overrides = {{QStringLiteral("ORBASELECTED"), 0}},
@@ -193,14 +193,14 @@ void TfrmCrops::btnRootDensityClick()
 
 // ---- root density ---------------------------------------------------------------------------
 
-EditorSpec TfrmRootDensity::Description()
+EditorPlan TfrmRootDensity::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmRootDensity"),
         .title = QStringLiteral("Root Density"),
         .helpContext = 386,
         .open = {QStringLiteral("CropRootDensities")},
-        .tables = {TTableSpec{.table = QStringLiteral("CropRootDensities"),
+        .tables = {TTablePlan{.table = QStringLiteral("CropRootDensities"),
                               .grid = {{"RELATIVEDEPTH", "Relative Depth (-)"}, {"ROOTDENSITY", "Relative Density (-)"}},
                               .gridEditable = true,
                               .comments = true}},

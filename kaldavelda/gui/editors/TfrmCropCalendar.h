@@ -7,7 +7,7 @@ class TfrmCropCalendar : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmCropCalendar(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnCropClick();
     void btnStagesClick();
@@ -26,14 +26,14 @@ public:
         : EditorWindow(context, Description(), parent)
     {
     }
-    static EditorSpec Description();
+    static EditorPlan Description();
 };
 
 class TfrmCrops : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmCrops(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnRootDensityClick();
 };
@@ -45,5 +45,5 @@ public:
         : EditorWindow(context, Description(), parent)
     {
     }
-    static EditorSpec Description();
+    static EditorPlan Description();
 };

@@ -5,13 +5,13 @@
 
 #include <QGroupBox>
 
-EditorSpec TfrmDrainage::Description()
+EditorPlan TfrmDrainage::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmDrainage"),
         .title = QStringLiteral("Drainage"),
         .open = {QStringLiteral("Drainages"), QStringLiteral("OptDrainageTypes")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("Drainages"),
             .grid = {{"DRAINAGELEVEL", "Level"}, {"RSTDRA", "Drain Res."}, {"RSTINF", "Infil. Res."},
                      {"DISTDRA", "Distance"}, {"ZDRA", "Bottom"}, {"OPTDRAINAGETYPECODE", "Type Code"}},

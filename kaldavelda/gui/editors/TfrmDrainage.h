@@ -6,7 +6,7 @@ class TfrmDrainage : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmDrainage(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
 protected:
     void AfterActivate() override;

@@ -2,9 +2,9 @@
 
 namespace {
 
-TTableSpec Contents(const char* table, const char* column, const char* group)
+TTablePlan Contents(const char* table, const char* column, const char* group)
 {
-    return TTableSpec{.table = table,
+    return TTablePlan{.table = table,
                       .group = group,
                       .grid = {{"Z", "Depth (m)"}, {column, "Content (mg kg-1)"}},
                       .gridEditable = true};
@@ -12,9 +12,9 @@ TTableSpec Contents(const char* table, const char* column, const char* group)
 
 } // namespace
 
-EditorSpec TfrmInitial::Description()
+EditorPlan TfrmInitial::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmInitial"),
         .title = QStringLiteral("Initial Conditions for Parent Pesticide"),
         .open = {QStringLiteral("CntSysEql"), QStringLiteral("CntSysNeq")},
@@ -27,12 +27,12 @@ TfrmInitial::TfrmInitial(const TEditorContext& context, QWidget* parent) : Edito
 {
 }
 
-EditorSpec TfrmInitialGroundWater::Description()
+EditorPlan TfrmInitialGroundWater::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmInitialGroundWater"),
         .title = QStringLiteral("Initial Groundwater Level"),
-        .tables = {TTableSpec{.table = QStringLiteral("Runs"),
+        .tables = {TTablePlan{.table = QStringLiteral("Runs"),
                               .fields = {Real("ZGRWLEVSTA", "Initial groundwater level (cm):")},
                               .navigator = NavNone}},
     };

@@ -7,12 +7,12 @@ class TfrmInitial : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmInitial(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 };
 
 class TfrmInitialGroundWater : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmInitialGroundWater(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 };

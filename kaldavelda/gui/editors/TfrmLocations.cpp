@@ -10,14 +10,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-EditorSpec TfrmLocations::Description()
+EditorPlan TfrmLocations::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmLocations"),
         .title = QStringLiteral("Locations"),
         .open = {QStringLiteral("Locations"), QStringLiteral("SoilProfiles"), QStringLiteral("MeteoStations"),
                  QStringLiteral("LboNames")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("Locations"),
             .grid = {{"LOCATIONCODE", "Code"}, {"NAME", "Name"}, {"COUNTRY", "Country"},
                      {"MODIFICATIONDATE", "Last modified"}},
@@ -33,7 +33,7 @@ EditorSpec TfrmLocations::Description()
                        Real("THIAIRBOULAY", "Thickness of the air boundary layer (m):")},
             .insertFocus = QStringLiteral("LOCATIONCODE"),
             .comments = true}},
-        .copy = TCopySpec{.codeColumn = QStringLiteral("LOCATIONCODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("LOCATIONCODE"),
                           .nameColumn = QStringLiteral("NAME"),
                           .overrides = {{QStringLiteral("ORBASELECTED"), 0}},
                           .details = {{QStringLiteral("Drainages")},

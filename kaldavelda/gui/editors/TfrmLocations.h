@@ -8,7 +8,7 @@ class TfrmLocations : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmLocations(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnSoilProfileClick();
     void btnLowerBoundaryClick();

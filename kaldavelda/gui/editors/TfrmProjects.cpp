@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTableView>
 
-EditorSpec TfrmProjects::Description()
+EditorPlan TfrmProjects::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmProjects"),
         .title = QStringLiteral("Projects"),
         .open = {QStringLiteral("Projects")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("Projects"),
             .grid = {{"PROJECTID", "ID"}, {"DESCRIPTION", "Description"}, {"MODIFICATIONDATE", "Last modified"}},
             .gridHint = QStringLiteral("Double click to select project"),

@@ -9,7 +9,7 @@ class TfrmProjects : public EditorWindow {
     Q_OBJECT
 public:
     TfrmProjects(const TEditorContext& context, TRunOperations& runs, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnOKClick();
     // A project goes with all its runs and their files.

@@ -16,12 +16,12 @@ const QString kAbsolute = QStringLiteral("ApplicationsAbsolute");
 const QString kRelative = QStringLiteral("ApplicationsRelative");
 
 // A scheme table with its code and description, as all four windows have it.
-TTableSpec SchemeTable(const char* table, const char* codeColumn, const char* codeTitle, unsigned navigator = NavStandard,
-                       QList<TFieldSpec> more = {})
+TTablePlan SchemeTable(const char* table, const char* codeColumn, const char* codeTitle, unsigned navigator = NavStandard,
+                       QList<TFieldPlan> more = {})
 {
-    QList<TFieldSpec> fields{Code(codeColumn, "Code:"), AsciiText("DESCRIPTION", "Description:")};
+    QList<TFieldPlan> fields{Code(codeColumn, "Code:"), AsciiText("DESCRIPTION", "Description:")};
     fields << more;
-    return TTableSpec{.table = QString::fromLatin1(table),
+    return TTablePlan{.table = QString::fromLatin1(table),
                       .grid = {{QString::fromLatin1(codeColumn), QString::fromLatin1(codeTitle)},
                                {QStringLiteral("DESCRIPTION"), QStringLiteral("Description")}},
                       .fields = fields,
@@ -43,25 +43,25 @@ QLabel* FieldLabel(QWidget* editGroup, QWidget* field)
 
 // ---- application schemes -----------------------------------------------------------------
 
-EditorSpec TfrmApplicationSchemes::Description()
+EditorPlan TfrmApplicationSchemes::Description()
 {
-    const QList<TFieldSpec> common{Real("DOSAGE", "Dosage (kg ha-1):"),
+    const QList<TFieldPlan> common{Real("DOSAGE", "Dosage (kg ha-1):"),
                                    Lookup("APPLICATIONTYPECODE", "Application type:", "ApplicationTypes",
                                           "APPLICATIONTYPECODE", "NAME"),
                                    Real("APPLICATIONPARAMETER", "Application parameter:")};
-    QList<TFieldSpec> absolute{Date("MDATE", "Date (dd/mm/yyyy):")};
+    QList<TFieldPlan> absolute{Date("MDATE", "Date (dd/mm/yyyy):")};
     absolute << common;
-    QList<TFieldSpec> relative{Int("DATERELATIVE", "Period (days) before\nor after event:"),
+    QList<TFieldPlan> relative{Int("DATERELATIVE", "Period (days) before\nor after event:"),
                                Lookup("CROPEVENTCODE", "Crop event:", "CropEvents", "CROPEVENTCODE", "NAME"),
                                Int("CROPCALENDARSEQNO", "Crop number:")};
     relative << common;
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmApplicationSchemes"),
         .title = QStringLiteral("Application Schemes"),
         .open = {QStringLiteral("ApplicationSchemes"), kAbsolute, kRelative, QStringLiteral("ApplicationTypes"),
                  QStringLiteral("CropEvents")},
         .tables = {SchemeTable("ApplicationSchemes", "APPLICATIONSCHEMECODE", "Code")},
-        .details = {TTableSpec{.table = kAbsolute,
+        .details = {TTablePlan{.table = kAbsolute,
                                .group = QStringLiteral(" Browse Absolute Applications "),
                                .grid = {{"MDATE", "Date"},
                                         {"APPLICATIONTYPECODE", "Type"},
@@ -71,7 +71,7 @@ EditorSpec TfrmApplicationSchemes::Description()
                                .editGroup = QStringLiteral(" Edit Absolute Application "),
                                .insertFocus = QStringLiteral("APPLICATIONTYPECODE"),
                                .comments = true},
-                    TTableSpec{.table = kRelative,
+                    TTablePlan{.table = kRelative,
                                .group = QStringLiteral(" Browse Relative Applications "),
                                .grid = {{"CROPEVENTCODE", "Crop Event"},
                                         {"DATERELATIVE", "Period"},
@@ -84,7 +84,7 @@ EditorSpec TfrmApplicationSchemes::Description()
                                .comments = true}},
         .saveFirst = QStringLiteral("Applications will only be shown after you have saved your changes"),
         .placeholderNO = true,
-        .copy = TCopySpec{.codeColumn = QStringLiteral("APPLICATIONSCHEMECODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("APPLICATIONSCHEMECODE"),
                           .nameColumn = QStringLiteral("DESCRIPTION"),
                           .details = {{kAbsolute}, {kRelative}}},
         .closePostOrder = {kAbsolute, kRelative, QStringLiteral("ApplicationSchemes")},
@@ -163,9 +163,9 @@ void TfrmApplicationSchemes::btnCopyRelativeClick()
 
 // ---- irrigation schemes ------------------------------------------------------------------
 
-EditorSpec TfrmIrrigationSchemes::Description()
+EditorPlan TfrmIrrigationSchemes::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmIrrigationSchemes"),
         .title = QStringLiteral("Irrigation Schemes"),
         .open = {QStringLiteral("IrrigationSchemes"), QStringLiteral("Irrigations"), QStringLiteral("IrrigationTypes")},
@@ -173,12 +173,12 @@ EditorSpec TfrmIrrigationSchemes::Description()
         .tables = {SchemeTable("IrrigationSchemes", "IRRIGATIONSCHEMECODE", "Irr. Scheme Code", NavFirst | NavLast,
                                {Lookup("IRRIGATIONTYPECODE", "Irrigation type:", "IrrigationTypes",
                                        "IRRIGATIONTYPECODE", "NAME")})},
-        .details = {TTableSpec{.table = QStringLiteral("Irrigations"),
+        .details = {TTablePlan{.table = QStringLiteral("Irrigations"),
                                .group = QStringLiteral(" Irrigations "),
                                .grid = {{"MDATE", "Date"}, {"AMOUNT", "Amount"}},
                                .fields = {Date("MDATE", "Date (dd/mm/yyyy):"), Real("AMOUNT", "Amount (mm):")},
                                .comments = true}},
-        .copy = TCopySpec{.codeColumn = QStringLiteral("IRRIGATIONSCHEMECODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("IRRIGATIONSCHEMECODE"),
                           .nameColumn = QStringLiteral("DESCRIPTION"),
                           .details = {{QStringLiteral("Irrigations")}}},
         .closePostOrder = {QStringLiteral("Irrigations"), QStringLiteral("IrrigationSchemes")},
@@ -213,14 +213,14 @@ void TfrmIrrigationSchemes::ShowPanel()
 
 // ---- tillage and deposition schemes ---------------------------------------------------------
 
-EditorSpec TfrmTillageSchemes::Description()
+EditorPlan TfrmTillageSchemes::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmTillageSchemes"),
         .title = QStringLiteral("Tillage Schemes"),
         .open = {QStringLiteral("TillageSchemes"), QStringLiteral("Tillages")},
         .tables = {SchemeTable("TillageSchemes", "TILLAGESCHEMECODE", "Code")},
-        .details = {TTableSpec{.table = QStringLiteral("Tillages"),
+        .details = {TTablePlan{.table = QStringLiteral("Tillages"),
                                .grid = {{"MDATE", "Date"}, {"DEPTH", "Depth (m)"}},
                                .fields = {Date("MDATE", "Date (dd/mm/yyyy):"), Real("DEPTH", "Depth (m):")}}},
         .saveFirst = QStringLiteral("Tillages will only be shown after you have saved your changes"),
@@ -230,14 +230,14 @@ EditorSpec TfrmTillageSchemes::Description()
     };
 }
 
-EditorSpec TfrmDepositions::Description()
+EditorPlan TfrmDepositions::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmDepositions"),
         .title = QStringLiteral("Deposition Schemes"),
         .open = {QStringLiteral("DepositionSchemes"), QStringLiteral("Depositions")},
         .tables = {SchemeTable("DepositionSchemes", "DEPOSITIONSCHEMECODE", "Code")},
-        .details = {TTableSpec{.table = QStringLiteral("Depositions"),
+        .details = {TTablePlan{.table = QStringLiteral("Depositions"),
                                .grid = {{"MDATE", "Date"}, {"FLMDEP", "Deposition Flux"}},
                                .fields = {Date("MDATE", "Date (dd/mm/yyyy):"),
                                           Real("FLMDEP", "Deposition flux (kg ha-1 d-1):")}}},

@@ -10,7 +10,7 @@ class TfrmApplicationSchemes : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmApplicationSchemes(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnCopyAbsoluteClick();
     void btnCopyRelativeClick();
@@ -29,7 +29,7 @@ class TfrmIrrigationSchemes : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmIrrigationSchemes(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
 protected:
     void UpdateRules() override;
@@ -45,7 +45,7 @@ public:
         : EditorWindow(context, Description(), parent)
     {
     }
-    static EditorSpec Description();
+    static EditorPlan Description();
 };
 
 class TfrmDepositions : public EditorWindow {
@@ -55,5 +55,5 @@ public:
         : EditorWindow(context, Description(), parent)
     {
     }
-    static EditorSpec Description();
+    static EditorPlan Description();
 };

@@ -28,9 +28,9 @@ void PostIfEditing(TDataset& table)
 
 // ---- soil profiles --------------------------------------------------------------------
 
-EditorSpec TfrmSoilProfiles::Description()
+EditorPlan TfrmSoilProfiles::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmSoilProfiles"),
         .title = QStringLiteral("Soil Profiles"),
         .helpContext = 320,
@@ -41,7 +41,7 @@ EditorSpec TfrmSoilProfiles::Description()
         .open = {QStringLiteral("SoilProfiles"), QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
                  QStringLiteral("SoilBuildingBlocks"), QStringLiteral("OptRhos"), QStringLiteral("TortNames"),
                  QStringLiteral("DepthDependentSubstProperties")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("SoilProfiles"),
             .grid = {{"SOILPROFILECODE", "Code"}, {"NAME", "Name"}},
             .fields = {Code("SOILPROFILECODE", "Code:"), AsciiText("NAME", "Name:"),
@@ -51,7 +51,7 @@ EditorSpec TfrmSoilProfiles::Description()
                        Lookup("OPTRHO", "Bulk density option:", "OptRhos", "OPTRHO")},
             .insertFocus = QStringLiteral("SOILPROFILECODE"),
             .comments = true}},
-        .details = {TTableSpec{.table = QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
+        .details = {TTablePlan{.table = QStringLiteral("SoilProfilesxSoilBuildingBlocks"),
                                .grid = {{"HORIZONSEQNO", "Horizon no."},
                                         {"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"},
                                         {"THICKNESS", "Thickness"},
@@ -66,13 +66,13 @@ EditorSpec TfrmSoilProfiles::Description()
                                           InGroup(Real("FACZSOR", "On Sorption (-):"), kDepthGroup)},
                                .insertFocus = QStringLiteral("HORIZONSEQNO"),
                                .comments = true},
-                    TTableSpec{.table = QStringLiteral("DepthDependentSubstProperties"),
+                    TTablePlan{.table = QStringLiteral("DepthDependentSubstProperties"),
                                .group = QStringLiteral("Non Default Factors for Depth Effect "),
                                .grid = {{"SUBSTANCECODE", "SubstCode"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
                                .navigator = NavNone}},
         .saveFirst = QStringLiteral(
             "Soil horizons and Non default factors for Depth Effect will only be shown after you have saved your changes"),
-        .copy = TCopySpec{.codeColumn = QStringLiteral("SOILPROFILECODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("SOILPROFILECODE"),
                           .nameColumn = QStringLiteral("NAME"),
                           .details = {{QStringLiteral("SoilTortMillQuirk")},
                                       {QStringLiteral("SoilTortCurrie")},
@@ -131,9 +131,9 @@ void TfrmSoilProfiles::btnEditDepthFactorsClick()
 
 // ---- building blocks -------------------------------------------------------------------
 
-EditorSpec TfrmSoilBuildingBlocks::Description()
+EditorPlan TfrmSoilBuildingBlocks::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmSoilBuildingBlocks"),
         .title = QStringLiteral("Soil Building Blocks"),
         .helpContext = 330,
@@ -141,7 +141,7 @@ EditorSpec TfrmSoilBuildingBlocks::Description()
                                "that uses them. Sand, silt and clay fractions add up to 1. Copy a predefined block to "
                                "get one you can change."),
         .open = {QStringLiteral("SoilBuildingBlocks")},
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("SoilBuildingBlocks"),
             .grid = {{"SOILBUILDINGBLOCKCODE", "Soil Building Block Code"}, {"FRASAND", "Sand"}, {"FRASILT", "Silt"},
                      {"FRACLAY", "Clay"}, {"CNTOM", "Org. Mat."}, {"PH", "pH"}, {"RHO", "Rho"}},
@@ -159,7 +159,7 @@ EditorSpec TfrmSoilBuildingBlocks::Description()
                        InGroup(Real("L", "Lambda (-):"), kVanGenuchten)},
             .insertFocus = QStringLiteral("SOILBUILDINGBLOCKCODE"),
             .comments = true}},
-        .copy = TCopySpec{.codeColumn = QStringLiteral("SOILBUILDINGBLOCKCODE")},
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("SOILBUILDINGBLOCKCODE")},
     };
 }
 
@@ -170,15 +170,15 @@ TfrmSoilBuildingBlocks::TfrmSoilBuildingBlocks(const TEditorContext& context, QW
 
 // ---- depth dependent substance properties ---------------------------------------------------
 
-EditorSpec TfrmDepthDependentSubstProperties::Description()
+EditorPlan TfrmDepthDependentSubstProperties::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmDepthDependentSubstProperties"),
         .title = QStringLiteral("Depth Dependent Substance Properties"),
         .helpContext = 326,
         .help = QStringLiteral("Factors for the effect of depth on transformation and sorption of one substance in "
                                "this horizon, used instead of the horizon's default factors."),
-        .tables = {TTableSpec{
+        .tables = {TTablePlan{
             .table = QStringLiteral("DepthDependentSubstProperties"),
             .grid = {{"SUBSTANCECODE", "Code"}, {"FACZTRA", "FacZTra"}, {"FACZSOR", "FacZSor"}},
             .fields = {Lookup("SUBSTANCECODE", "Substance Code:", "Substances", "SUBSTANCECODE", "NAME"),
@@ -217,19 +217,19 @@ void TfrmDepthDependentSubstProperties::AfterActivate()
 
 // ---- relative diffusion coefficient ----------------------------------------------------------
 
-EditorSpec TfrmTortuosity::Description()
+EditorPlan TfrmTortuosity::Description()
 {
-    auto page = [](const char* title, const char* name, const char* table, QList<TFieldSpec> fields) {
-        return TPageSpec{title, name, {TTableSpec{.table = table, .fields = std::move(fields), .navigator = NavNone}}};
+    auto page = [](const char* title, const char* name, const char* table, QList<TFieldPlan> fields) {
+        return TPagePlan{title, name, {TTablePlan{.table = table, .fields = std::move(fields), .navigator = NavNone}}};
     };
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmTortuosity"),
         .title = QStringLiteral("Relative Diffusion Coefficient"),
         .helpContext = 332,
         .help = QStringLiteral("Parameters of the three relative diffusion coefficients of this profile. The profile's "
                                "own choice, shown above, decides which of them the calculation uses."),
         .open = kTortTables,
-        .tables = {TTableSpec{.table = QStringLiteral("SoilProfiles"),
+        .tables = {TTablePlan{.table = QStringLiteral("SoilProfiles"),
                               .fields = {ReadOnly("TORTNAMECODE", "Selected Relative Diffusion Coefficient:")},
                               .navigator = NavNone}},
         .pages = {page("Millington", "tsMillington", "SoilTortMillQuirk",

@@ -8,7 +8,7 @@ class TfrmSoilProfiles : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmSoilProfiles(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnBuildingBlockClick();
     void btnTortuosityClick();
@@ -22,14 +22,14 @@ class TfrmSoilBuildingBlocks : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmSoilBuildingBlocks(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 };
 
 class TfrmDepthDependentSubstProperties : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmDepthDependentSubstProperties(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
 protected:
     void AfterActivate() override;
@@ -41,7 +41,7 @@ class TfrmTortuosity : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmTortuosity(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
     // The page of an option (any letter case); -1 when it has none.
     static int PageOfOption(const QString& tortNameCode);
 

@@ -25,14 +25,14 @@ const QString kTransformations = QStringLiteral("SubstanceTransformations");
 constexpr int kSorptionPage = 1;
 
 // One group of substance fields on a page.
-TTableSpec Group(const char* title, QList<TFieldSpec> fields)
+TTablePlan Group(const char* title, QList<TFieldPlan> fields)
 {
-    return TTableSpec{.table = kSubstances, .group = QString::fromLatin1(title), .fields = fields, .navigator = NavNone};
+    return TTablePlan{.table = kSubstances, .group = QString::fromLatin1(title), .fields = fields, .navigator = NavNone};
 }
 
-TPageSpec Page(const char* title, const char* name, QList<TTableSpec> groups)
+TPagePlan Page(const char* title, const char* name, QList<TTablePlan> groups)
 {
-    return TPageSpec{.title = QString::fromLatin1(title), .name = QString::fromLatin1(name), .tables = groups};
+    return TPagePlan{.title = QString::fromLatin1(title), .name = QString::fromLatin1(name), .tables = groups};
 }
 
 // The table group a field sits in.
@@ -59,18 +59,18 @@ constexpr TSorptionField kSorptionFields[] = {
 
 // ---- substances -------------------------------------------------------------------------------
 
-EditorSpec TfrmSubstances::Description()
+EditorPlan TfrmSubstances::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmSubstances"),
         .title = QStringLiteral("Substances"),
         .open = {kSubstances, kTransformations, QStringLiteral("OptCofFres"), QStringLiteral("OptDspCrps")},
-        .tables = {TTableSpec{.table = kSubstances,
+        .tables = {TTablePlan{.table = kSubstances,
                               .grid = {{"SUBSTANCECODE", "Code"}, {"NAME", "Name"}, {"ISPARENT", "Parent"},
                                        {"MOLMAS", "Molar Mass"}},
                               .insertFocus = QStringLiteral("SUBSTANCECODE")}},
         .pages = {Page(" General ", "tsGeneral",
-                       {TTableSpec{.table = kSubstances,
+                       {TTablePlan{.table = kSubstances,
                                    .fields = {Code("SUBSTANCECODE", "Code:"), AsciiText("NAME", "Name:"),
                                               YesNo("ISPARENT", "Parent"), Real("MOLMAS", "Molar mass (g mol-1):"),
                                               Real("PREVAPREF", "Saturated vapour pressure (Pa):"),
@@ -119,7 +119,7 @@ EditorSpec TfrmSubstances::Description()
                                Real("DT50TRACRP", "- Transformation (d):")}),
                         Group(" Root processes ", {Real("FACUPT", "Coefficient for uptake by plant (-):")})})},
         .placeholderNO = true,
-        .copy = TCopySpec{.codeColumn = QStringLiteral("SUBSTANCECODE"),
+        .copy = TCopyPlan{.codeColumn = QStringLiteral("SUBSTANCECODE"),
                           .nameColumn = QStringLiteral("NAME"),
                           // The code holds five characters: "copy_" and any code would not fit.
                           .fixedCode = QStringLiteral("copy"),
@@ -206,19 +206,19 @@ void TfrmSubstances::btnTransformationSchemeClick()
 
 // ---- transformation scheme ------------------------------------------------------------------
 
-EditorSpec TfrmMetaboliteEditor2::Description()
+EditorPlan TfrmMetaboliteEditor2::Description()
 {
-    return EditorSpec{
+    return EditorPlan{
         .name = QStringLiteral("TfrmMetaboliteEditor2"),
         .title = QStringLiteral("Transformation Scheme Editor"),
         .open = {kTransformations},
-        .tables = {TTableSpec{.table = kTransformations,
+        .tables = {TTablePlan{.table = kTransformations,
                               .group = QStringLiteral(" Browse metabolites  "),
                               .grid = {{"FRAPRTDAU", "Fraction transformed"}, {"SUBSTANCECODEOUT", "To substance"}},
                               .fields = {Real("FRAPRTDAU", "Fraction transformed:")},
                               .editGroup = QStringLiteral(" Edit metabolite "),
                               .insertFocus = QStringLiteral("FRAPRTDAU")},
-                   TTableSpec{.table = kSubstances,
+                   TTablePlan{.table = kSubstances,
                               .group = QStringLiteral("Transforms into"),
                               .fields = {ReadOnly("SUBSTANCECODE", "Substance Code:"),
                                          ReadOnly("NAME", "Substance Name:"), ReadOnly("ISPARENT", "Is Parent ?:")},

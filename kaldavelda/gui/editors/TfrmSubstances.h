@@ -9,7 +9,7 @@ class TfrmSubstances : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmSubstances(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
     void btnTransformationSchemeClick();
 
@@ -27,7 +27,7 @@ class TfrmMetaboliteEditor2 : public EditorWindow {
     Q_OBJECT
 public:
     explicit TfrmMetaboliteEditor2(const TEditorContext& context, QWidget* parent = nullptr);
-    static EditorSpec Description();
+    static EditorPlan Description();
 
 protected:
     void AfterActivate() override;

@@ -1,9 +1,9 @@
 #pragma once
 // What a scenario editor window is made of, written as data. Every editor window
-// of the scenario manager is an EditorWindow built from one EditorSpec plus the
+// of the scenario manager is an EditorWindow built from one EditorPlan plus the
 // few rules of its own that cannot be said as data.
 //
-//   EditorSpec tillage{.name = "TfrmTillageSchemes", .title = "Tillage Schemes",
+//   EditorPlan tillage{.name = "TfrmTillageSchemes", .title = "Tillage Schemes",
 //       .open = {"TillageSchemes", "Tillages"},
 //       .tables = {{.table = "TillageSchemes",
 //                   .grid = {{"TILLAGESCHEMECODE", "Code"}, {"DESCRIPTION", "Description"}},
@@ -13,7 +13,7 @@
 //                    .fields = {Date("MDATE", "Date:"), Real("DEPTH", "Depth (m):")}}},
 //       .saveFirst = "Tillages will only be shown after you have saved your changes",
 //       .placeholderNO = true,
-//       .copy = TCopySpec{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION",
+//       .copy = TCopyPlan{.codeColumn = "TILLAGESCHEMECODE", .nameColumn = "DESCRIPTION",
 //                         .details = {{"Tillages"}}}};
 //
 // The first of `tables` is the window's master: "Copy" copies it, the placeholder
@@ -22,7 +22,7 @@
 // on the pages of a page control, one page per entry.
 //
 // Control names (objectName), which tests and the rules find them by:
-//   grp_<Table>            the group of a table (title: TTableSpec::group)
+//   grp_<Table>            the group of a table (title: TTablePlan::group)
 //   grd_<Table>            its grid            nav_<Table>_<first|prior|next|last|insert|delete|post|cancel>
 //   grpEdit_<Table>        its edit fields     edt_<COLUMN> (line edits, combo boxes, check boxes, memos)
 //   btnComments_<Table>    "Comments..."       btnCopy, btnHelp, btnClose, lblSaveFirst, pnlDetails, pgcPages
@@ -48,7 +48,7 @@ enum class TFieldKind {
     ReadOnly,   // shown, never written
 };
 
-struct TFieldSpec {
+struct TFieldPlan {
     QString column;
     QString label;
     TFieldKind kind = TFieldKind::Text;
@@ -61,27 +61,27 @@ struct TFieldSpec {
 };
 
 // The same field inside the titled group `group` of the edit group.
-inline TFieldSpec InGroup(TFieldSpec field, const char* group)
+inline TFieldPlan InGroup(TFieldPlan field, const char* group)
 {
     field.group = group;
     return field;
 }
 
-inline TFieldSpec Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}, {}}; }
-inline TFieldSpec Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}, {}}; }
-inline TFieldSpec AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}, {}}; }
-inline TFieldSpec Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}, {}}; }
-inline TFieldSpec Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}, {}}; }
-inline TFieldSpec Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}, {}}; }
-inline TFieldSpec YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}, {}}; }
-inline TFieldSpec ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}, {}}; }
-inline TFieldSpec Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}, {}}; }
-inline TFieldSpec Lookup(const char* column, const char* label, const char* table, const char* codeColumn,
+inline TFieldPlan Code(const char* column, const char* label) { return {column, label, TFieldKind::Code, {}, {}, {}}; }
+inline TFieldPlan Text(const char* column, const char* label) { return {column, label, TFieldKind::Text, {}, {}, {}}; }
+inline TFieldPlan AsciiText(const char* column, const char* label) { return {column, label, TFieldKind::AsciiText, {}, {}, {}}; }
+inline TFieldPlan Real(const char* column, const char* label) { return {column, label, TFieldKind::Real, {}, {}, {}}; }
+inline TFieldPlan Int(const char* column, const char* label) { return {column, label, TFieldKind::Int, {}, {}, {}}; }
+inline TFieldPlan Date(const char* column, const char* label) { return {column, label, TFieldKind::Date, {}, {}, {}}; }
+inline TFieldPlan YesNo(const char* column, const char* label) { return {column, label, TFieldKind::YesNo, {}, {}, {}}; }
+inline TFieldPlan ReadOnly(const char* column, const char* label) { return {column, label, TFieldKind::ReadOnly, {}, {}, {}}; }
+inline TFieldPlan Memo(const char* column, const char* label) { return {column, label, TFieldKind::Memo, {}, {}, {}}; }
+inline TFieldPlan Lookup(const char* column, const char* label, const char* table, const char* codeColumn,
                          const char* displayColumn = "")
 {
     return {column, label, TFieldKind::Lookup, table, codeColumn, displayColumn};
 }
-inline TFieldSpec DateInYear(const char* column, const char* label)
+inline TFieldPlan DateInYear(const char* column, const char* label)
 {
     return {column, label, TFieldKind::DateInYear, QStringLiteral("DateTimeCounting"), QStringLiteral("DATEINYEAR"), {}};
 }
@@ -106,13 +106,13 @@ struct TGridColumn {
     QString title;
 };
 
-struct TTableSpec {
+struct TTablePlan {
     QString table;
     QString group;            // title of the table's group box (none when empty)
     QList<TGridColumn> grid;  // no grid when empty
     bool gridEditable = false; // values typed straight into the grid
     QString gridHint;         // tool tip of the grid
-    QList<TFieldSpec> fields; // the edit group
+    QList<TFieldPlan> fields; // the edit group
     QString editGroup;        // title of the edit group
     unsigned navigator = NavStandard;
     unsigned secondNavigator = NavNone; // a second bar on the same table (nav2_<Table>)
@@ -121,14 +121,14 @@ struct TTableSpec {
     QString note;             // a fixed text shown in the group
 };
 
-struct TPageSpec {
+struct TPagePlan {
     QString title;
     QString name; // objectName of the page
-    QList<TTableSpec> tables;
+    QList<TTablePlan> tables;
     QString note; // a fixed text on the page (lblNote_<name>)
 };
 
-struct EditorSpec {
+struct EditorPlan {
     QString name;   // class name of the window, its objectName
     QString title;  // caption: application title + " - " + title
     int helpContext = 0;
@@ -136,12 +136,12 @@ struct EditorSpec {
     // contexts); no "&Help" button when empty.
     QString help;
     QStringList open; // opened (or refreshed) on every activation
-    QList<TTableSpec> tables;
-    QList<TTableSpec> details;
+    QList<TTablePlan> tables;
+    QList<TTablePlan> details;
     QString saveFirst;
-    QList<TPageSpec> pages;
+    QList<TPagePlan> pages;
     bool placeholderNO = false;
     QString codeColumn = {}; // the master's code, for the placeholder rule of a window without "Copy"
-    std::optional<TCopySpec> copy;
+    std::optional<TCopyPlan> copy;
     QStringList closePostOrder; // posted on close, in this order; all tables when empty
 };
