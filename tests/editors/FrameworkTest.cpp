@@ -93,10 +93,8 @@ TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
     TNoSleeper sleeper;
     TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     TMainWindowSession session;
-    ASSERT_TRUE(session.Open(scratch, ui, sleeper, clock));
+    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
-    main.FormActivate();
-    ui.ClearTranscript();
     QStringList opened;
     QString locationShown;
     main.ExecDialog = [&](QDialog& dialog) {

@@ -18,10 +18,8 @@ TEST(SchemeEditorDoorsTest, MenuAndButtonsOpenEachEditorOnTheRunsCode)
     TNoSleeper sleeper;
     TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     TMainWindowSession session;
-    ASSERT_TRUE(session.Open(scratch, ui, sleeper, clock));
+    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
-    main.FormActivate();
-    ui.ClearTranscript();
     TDataset& runs = session.dm->Table(QStringLiteral("Runs"));
     ASSERT_TRUE(runs.Locate(QStringLiteral("RUNID"), 1));
 

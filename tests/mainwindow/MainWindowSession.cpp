@@ -32,3 +32,13 @@ void TMainWindowSession::Close()
     dm.reset();
     connection.reset();
 }
+
+bool TMainWindowSession::OpenActivated(const TScratch& scratch, TTestUserInterface& ui, ISleeper& sleeper,
+                                       const IClock& clock)
+{
+    if (!Open(scratch, ui, sleeper, clock))
+        return false;
+    window->FormActivate();
+    ui.ClearTranscript();
+    return true;
+}

@@ -18,6 +18,9 @@ public:
     ~TMainWindowSession();
     // False, with the test failed, when the connection could not be made.
     bool Open(const TScratch& scratch, TTestUserInterface& ui, ISleeper& sleeper, const IClock& clock);
+    // Open, then the window activated as on screen and its start-up messages cleared:
+    // where the tests of the window's doors begin.
+    bool OpenActivated(const TScratch& scratch, TTestUserInterface& ui, ISleeper& sleeper, const IClock& clock);
     // Window, data module and connection, in that order.
     void Close();
 

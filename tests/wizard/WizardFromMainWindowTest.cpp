@@ -24,10 +24,8 @@ TEST(WizardFromMainWindowTest, TheWindowShowsTheNewProjectWithItsReadOnlyRuns)
     TNoSleeper sleeper;
     TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     TMainWindowSession session;
-    ASSERT_TRUE(session.Open(scratch, ui, sleeper, clock));
+    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
-    main.FormActivate();
-    ui.ClearTranscript();
 
     bool walked = false;
     QTimer::singleShot(0, [&] {
