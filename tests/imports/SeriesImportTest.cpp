@@ -67,6 +67,8 @@ TEST_F(SeriesImportTest, GoodFilesReplaceTheSeries)
     }
     // The other locations keep their series.
     EXPECT_FALSE(Series(kGroundwater, "KLEIPOLDER").isEmpty());
+    // A series nobody shows is not read back.
+    EXPECT_FALSE(T(kGroundwater).Active());
 }
 
 TEST_F(SeriesImportTest, BadFilesLeaveTheOldSeries)
@@ -121,6 +123,8 @@ TEST_F(SeriesImportTest, PressureHeadsOfALocationWithAQuoteInItsCode)
     // Renaming the location carries the code into its boundary rows and series.
     Exec("UPDATE LOCATIONS SET LOCATIONCODE = 'O''HARE' WHERE LOCATIONCODE = 'KLEIPOLDER'");
     const QString file = WriteFile("heads.txt", "* pressure heads\n1 1 2000 -150\n1 7 2000 -90.5\n");
+    // A window shows the series: it shows the imported one afterwards.
+    T("LOCATIONLBODIRICHLETTS").Open();
     AgreeAndChoose(TSeriesKind::PressureHeads, file, "O'HARE");
     EXPECT_TRUE(ImportPressureHeads(*dm, "O'HARE"));
     EXPECT_EQ(Series("LOCATIONLBODIRICHLETTS", "O'HARE"), (QStringList{"2000-01-01 -150", "2000-07-01 -90.5"}));
@@ -130,6 +134,7 @@ TEST_F(SeriesImportTest, PressureHeadsOfALocationWithAQuoteInItsCode)
     EXPECT_EQ(Series("LOCATIONLBODIRICHLETTS", "O'HARE"), (QStringList{"2000-01-01 -150", "2000-07-01 -90.5"}));
     EXPECT_EQ(T("LOCATIONLBODIRICHLETS").Text("LOCATIONCODE"), "O'HARE");
     EXPECT_TRUE(T("LOCATIONLBODIRICHLETTS").Active());
+    EXPECT_EQ(T("LOCATIONLBODIRICHLETTS").RecordCount(), 2);
 }
 
 TEST_F(SeriesImportTest, DecliningOrCancellingChangesNothing)

@@ -213,7 +213,11 @@ bool ImportSeries(TdmVelda& dm, TSeriesKind kind, const QString& locationCode)
     if (IsYes(locked.toString()))
         throw EKaldaError(QStringLiteral("Record is locked because it is a predefined record"));
 
+    // Only a series somebody shows is read back: a hundred thousand rows nobody
+    // looks at would cost more than the import itself.
     TDataset* series = dm.FindTable(QString::fromLatin1(def.table));
+    if (series && !series->Active())
+        series = nullptr;
     if (series)
         series->Close();
     int imported = 0;
