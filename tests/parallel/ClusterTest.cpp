@@ -126,6 +126,17 @@ TEST_F(ClusterTest, CollectJudgesOnlyTasksThatHaveEnded)
     // A run still on the cluster is not submitted twice.
     EXPECT_EQ(Run({"--yes", "submit", m_db, "4"}), 1);
     EXPECT_TRUE(m_err.join('\n').contains("Run 4 is still on the cluster as job 42_1; collect it first.")) << m_err.join('\n');
+    // Nor calculated here, alone or among others: its task may still write its files.
+    const QStringList rows = RunRows(m_db);
+    for (const QStringList& args : {QStringList{"--jobs", "1", m_db, "4"}, QStringList{"--jobs", "2", m_db, "3", "4"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(Run(QStringList{"--yes", "calculate"} + args), 1);
+        EXPECT_TRUE(m_err.join('\n').contains("Run 4 is still on the cluster as job 42_1; collect it first."))
+            << m_err.join('\n');
+        EXPECT_EQ(RunRows(m_db), rows);
+        EXPECT_FALSE(QFile::exists(m_scratch.Path("Cluster/3.sum")));
+    }
+    EXPECT_EQ(Tickets(), (QStringList{"4.slurm", "5.slurm"}));
 }
 
 TEST_F(ClusterTest, RealSlurmGivesTheSameResultsAsThisMachine)

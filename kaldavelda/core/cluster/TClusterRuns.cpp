@@ -103,6 +103,13 @@ QString TClusterRuns::TicketFileName(qint32 runId) { return RunFileName(runId, Q
 
 QString TClusterRuns::StatusFileName(qint32 runId) { return RunFileName(runId, QStringLiteral("status")); }
 
+void TClusterRuns::CheckNotOnCluster(const QString& runDirectory, qint32 runId)
+{
+    const QString ticket = ReadTicket(QDir(runDirectory).filePath(TicketFileName(runId)));
+    if (!ticket.isEmpty())
+        throw EKaldaError(QStringLiteral("Run %1 is still on the cluster as job %2; collect it first.").arg(runId).arg(ticket));
+}
+
 QString TClusterRuns::JobScript(const QString& runDirectory, const QList<qint32>& runIds)
 {
     QStringList lines{QStringLiteral("#!/bin/sh"), QStringLiteral("case \"${SLURM_ARRAY_TASK_ID:-}\" in")};
@@ -149,9 +156,7 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
     for (qint32 runId : runIds) {
         if (!operations.LocateRun(runId))
             throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
-        const QString ticket = ReadTicket(runDir.filePath(TicketFileName(runId)));
-        if (!ticket.isEmpty())
-            throw EKaldaError(QStringLiteral("Run %1 is still on the cluster as job %2; collect it first.").arg(runId).arg(ticket));
+        CheckNotOnCluster(m_runDirectory, runId);
     }
     CheckNodesSeeRunDirectory();
 

@@ -38,6 +38,9 @@ public:
     // left for a later call.
     TCollectSummary Collect();
 
+    // Refuses a run still on the cluster: its task may yet write the run's files,
+    // and collecting it would overwrite whatever was recorded meanwhile.
+    static void CheckNotOnCluster(const QString& runDirectory, qint32 runId);
     // The ticket and status file names of run N.
     static QString TicketFileName(qint32 runId);
     static QString StatusFileName(qint32 runId);

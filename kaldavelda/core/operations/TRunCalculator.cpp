@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "TerminationSignals.h"
+#include "cluster/TClusterRuns.h"
 #include "datamodule/RunColumns.h"
 #include "datamodule/TdmVelda.h"
 #include "engine/RunFiles.h"
@@ -98,8 +99,10 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
             runs.Open();
         TKeepPosition keep(runs);
         for (runs.First(); !runs.Eof(); runs.Next())
-            if (isChosen())
+            if (isChosen()) {
                 ++count;
+                TClusterRuns::CheckNotOnCluster(m_runDirectory, qint32(runs.Integer(QLatin1String(RunColumn::RunId))));
+            }
     }
     const TBookmark remembered = runs.GetBookmark();
     if (count == 0 || (expected >= 0 && count != expected)) {
