@@ -86,6 +86,21 @@ TEST_F(FrameworkTest, CommentsAreLimitedAndPlainAndPostedWithTheRecord)
     EXPECT_EQ(Sql("SELECT COMMENTS FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'").toString(), QString(250, 'a'));
 }
 
+TEST_F(FrameworkTest, EnterInAFieldNeitherCopiesNorSaves)
+{
+    OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "PLOUGH");
+    EditorWindow window(Context(), Tillage());
+    window.show();
+    const int schemes = Count("TILLAGESCHEMES");
+    auto* description = Find<QLineEdit>(&window, "edt_DESCRIPTION");
+    TypeInto(description, "Ploughing in spring");
+    QTest::keyClick(description, Qt::Key_Return);
+    EXPECT_EQ(Count("TILLAGESCHEMES"), schemes);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(T("TillageSchemes").State(), TDatasetState::Edit);
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+}
+
 TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
 {
     TScratch scratch;

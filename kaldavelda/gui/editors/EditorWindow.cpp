@@ -87,6 +87,8 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
     buttons->addStretch();
     if (m_plan.copy) {
         m_copy = Named(new QPushButton(QStringLiteral("Copy"), m_buttons), QStringLiteral("btnCopy"));
+        // Not the dialog's default button: Enter in a field would copy the record.
+        m_copy->setAutoDefault(false);
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
