@@ -101,6 +101,20 @@ TEST_F(FrameworkTest, EnterInAFieldNeitherCopiesNorSaves)
     EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
 }
 
+TEST_F(FrameworkTest, NoToTheSaveQuestionOnCloseDropsTheChangeAndCloses)
+{
+    OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "PLOUGH");
+    const QVariant stored = Sql("SELECT DESCRIPTION FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'");
+    EditorWindow window(Context(), Tillage());
+    window.show();
+    TypeInto(Find<QLineEdit>(&window, "edt_DESCRIPTION"), "Ploughing in spring");
+    ui.Expect(TMsgKind::Confirmation, "Save the changed information ?", TAnswer::No);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(T("TillageSchemes").State(), TDatasetState::Browse);
+    EXPECT_EQ(Sql("SELECT DESCRIPTION FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'"), stored);
+}
+
 TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
 {
     TScratch scratch;

@@ -491,12 +491,20 @@ bool EditorWindow::PostPending()
             ok = false;
             for (const QString& name : std::as_const(order)) {
                 TDataset& t = Table(name);
-                if (t.IsEditing()) {
-                    emit t.updateRecord();
-                    if (t.Modified())
-                        t.Post();
-                    else
-                        t.Cancel();
+                if (!t.IsEditing())
+                    continue;
+                emit t.updateRecord();
+                if (!t.Modified()) {
+                    t.Cancel();
+                    continue;
+                }
+                try {
+                    t.Post();
+                } catch (const EAbort&) {
+                    // "No" to the save question drops the change: nothing is pending
+                    // any more. Cancel, or a refused save, keeps the record in edit.
+                    if (t.IsEditing())
+                        throw;
                 }
             }
             ok = true;
