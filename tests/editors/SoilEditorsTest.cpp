@@ -145,6 +145,34 @@ TEST_F(SoilEditorsTest, ChildWindowsOpenPositionedFromTheProfile)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
 }
 
+TEST_F(SoilEditorsTest, DepthFactorsOfANewHorizonAreStoredUnderIt)
+{
+    OpenAt("SoilProfiles", "SOILPROFILECODE", "ZAND1");
+    TfrmSoilProfiles window(Context());
+    window.show();
+    Click(&window, "nav_SoilProfilesxSoilBuildingBlocks_insert");
+    TypeInto(Find<QLineEdit>(&window, "edt_HORIZONSEQNO"), "9");
+    auto* block = Find<QComboBox>(&window, "edt_SOILBUILDINGBLOCKCODE");
+    block->setFocus();
+    QTest::keyClick(block, Qt::Key_Down);
+    QString caption;
+    onChild = [&](QDialog& child) {
+        caption = child.findChild<QGroupBox*>("grp_DepthDependentSubstProperties")->title();
+        QTest::mouseClick(child.findChild<QPushButton*>("nav_DepthDependentSubstProperties_insert"), Qt::LeftButton);
+        auto* substance = child.findChild<QComboBox*>("edt_SUBSTANCECODE");
+        QTest::keyClick(substance, Qt::Key_Down);
+        for (const char* column : {"edt_FACZTRA", "edt_FACZSOR"})
+            TypeInto(child.findChild<QLineEdit*>(column), "0.5");
+        QTest::mouseClick(child.findChild<QPushButton*>("nav_DepthDependentSubstProperties_post"), Qt::LeftButton);
+    };
+    // The new horizon is saved, with the question, before its factors can be given.
+    ui.Expect(TMsgKind::Confirmation, "Save the changed information ?", TAnswer::Yes);
+    Click(&window, "btnEditDepthFactors");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
+    EXPECT_EQ(caption, " Browse Depth dependent Substance Properties for SoilCode: ZAND1, Horizon no.: 9 ");
+    EXPECT_EQ(Count("DEPTHDEPENDENTSUBSTPROPERTIES WHERE SOILPROFILECODE='ZAND1' AND HORIZONSEQNO=9"), 1);
+}
+
 TEST_F(SoilEditorsTest, BuildingBlockCopyAndTheDatabaseRuleOnFractions)
 {
     OpenAt("SoilBuildingBlocks", "SOILBUILDINGBLOCKCODE", "SAND-A");

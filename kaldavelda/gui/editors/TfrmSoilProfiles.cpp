@@ -123,6 +123,8 @@ void TfrmSoilProfiles::btnTortuosityClick()
 
 void TfrmSoilProfiles::btnEditDepthFactorsClick()
 {
+    // The factors hang on a stored horizon: a new or renumbered one is saved first.
+    PostProfileAndHorizon();
     if (Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks")).IsEmpty())
         return;
     TfrmDepthDependentSubstProperties window(Context(), this);
