@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QItemSelectionModel>
+#include <QMetaProperty>
 
 DatasetModel::DatasetModel(TDataset& dataset, QList<TColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_dataset(dataset), m_requested(std::move(columns))
@@ -183,6 +184,20 @@ void DatasetModel::AttachView(QAbstractItemView* view)
                 ViewRowChosen(current.row());
             });
     SyncViewToCursor();
+}
+
+bool DatasetModel::CommitOpenEditor()
+{
+    if (!m_view)
+        return true;
+    const QModelIndex cell = m_view->currentIndex();
+    QWidget* editor = cell.isValid() ? m_view->indexWidget(cell) : nullptr;
+    if (!editor)
+        return true;
+    const QVariant typed = editor->property(editor->metaObject()->userProperty().name());
+    if (!typed.isValid() || typed.toString() == data(cell, Qt::EditRole).toString())
+        return true;
+    return setData(cell, typed, Qt::EditRole);
 }
 
 void DatasetModel::ViewRowChosen(int row)

@@ -41,6 +41,11 @@ public:
     // refusal puts the view back), and a cursor moved by code selects the row.
     void AttachView(QAbstractItemView* view);
 
+    // Writes what the user is still typing in a cell of the attached view into the
+    // record, as leaving the cell would: a window that saves or closes would lose it
+    // otherwise. False when the value was refused (the error has been reported).
+    bool CommitOpenEditor();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -250,6 +250,27 @@ TEST_F(LocationEditorsTest, InitialContentsAreEditedInTheGrid)
     EXPECT_EQ(Sql("SELECT FIRST 1 CNTSYSEQL FROM CNTSYSEQL WHERE RUNID=1 ORDER BY Z").toDouble(), 2.5);
 }
 
+TEST_F(LocationEditorsTest, ContentStillBeingTypedInTheGridIsSavedOnClose)
+{
+    OpenAt("Projects", "PROJECTID", 1);
+    OpenAt("Runs", "RUNID", 1);
+    TfrmInitial window(Context());
+    window.show();
+    auto* grid = Find<QTableView>(&window, "grd_CntSysNeq");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* cell = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, "7.5");
+    ui.Expect(TMsgKind::Confirmation, kSave, TAnswer::Yes);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
+    EXPECT_EQ(Sql("SELECT FIRST 1 CNTSYSNEQ FROM CNTSYSNEQ WHERE RUNID=1 ORDER BY Z").toDouble(), 7.5);
+}
+
 TEST_F(LocationEditorsTest, ProjectsInsertFocusesTheDescriptionAndDoubleClickChooses)
 {
     QDir().mkpath(scratch.Path("runs"));

@@ -489,6 +489,9 @@ bool EditorWindow::PostPending()
     GuardedCall(
         [&] {
             ok = false;
+            for (const TTableWidgets& widgets : std::as_const(m_widgets))
+                if (widgets.model && !widgets.model->CommitOpenEditor())
+                    return;
             for (const QString& name : std::as_const(order)) {
                 TDataset& t = Table(name);
                 if (!t.IsEditing())
