@@ -3,6 +3,8 @@
 
 #include "../mainwindow/MainWindowSession.h"
 #include "TfrmMain.h"
+#include "editors/TfrmBoundaries.h"
+#include "editors/TfrmSchemes.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -113,6 +115,39 @@ TEST_F(FrameworkTest, NoToTheSaveQuestionOnCloseDropsTheChangeAndCloses)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(T("TillageSchemes").State(), TDatasetState::Browse);
     EXPECT_EQ(Sql("SELECT DESCRIPTION FROM TILLAGESCHEMES WHERE TILLAGESCHEMECODE='PLOUGH'"), stored);
+}
+
+TEST_F(FrameworkTest, InsertFocusesTheFieldOfItsOwnTableWhereAnotherTableHasTheSameColumn)
+{
+    struct TCase {
+        const char* masterTable;
+        const char* keyColumn;
+        const char* code;
+        std::function<std::unique_ptr<EditorWindow>(const TEditorContext&)> make;
+        const char* table;
+        const char* column;
+    };
+    const TCase cases[] = {
+        {"Locations", "LOCATIONCODE", "ZANDVLIET",
+         [](const TEditorContext& c) { return std::make_unique<TfrmBoundaries>(c); }, "LocationLboGroundWaterTS",
+         "MDATE"},
+        {"ApplicationSchemes", "APPLICATIONSCHEMECODE", "DEMO_ABS",
+         [](const TEditorContext& c) { return std::make_unique<TfrmApplicationSchemes>(c); }, "ApplicationsAbsolute",
+         "APPLICATIONTYPECODE"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        OpenAt(c.masterTable, c.keyColumn, c.code);
+        std::unique_ptr<EditorWindow> window = c.make(Context());
+        window->show();
+        Click(window.get(), QString("nav_%1_insert").arg(c.table));
+        QWidget* focus = window->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), QString("edt_") + c.column);
+        EXPECT_TRUE(focus->isVisible());
+        EXPECT_TRUE(Find<QWidget>(window.get(), QString("grpEdit_") + c.table)->isAncestorOf(focus));
+        T(c.table).Cancel();
+    }
 }
 
 TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)

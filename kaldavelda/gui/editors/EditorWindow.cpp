@@ -194,6 +194,7 @@ QWidget* EditorWindow::BuildTable(const TTablePlan& plan, QWidget* parent)
                 }
             }
             QWidget* w = BuildField(field, *widgets.binder, widgets.edit);
+            m_tableFields[plan.table].insert(field.column.toUpper(), w);
             auto* row = new QWidget(widgets.edit);
             row->setObjectName(QStringLiteral("row_") + field.column);
             auto* rowLayout = new QHBoxLayout(row);
@@ -347,7 +348,7 @@ void EditorWindow::NavigatorAction(const TTablePlan& plan, unsigned button)
         QString focus = plan.insertFocus;
         if (focus.isEmpty() && !plan.fields.isEmpty())
             focus = plan.fields.first().column;
-        if (QWidget* w = FieldWidget(focus))
+        if (QWidget* w = m_tableFields.value(plan.table).value(focus.toUpper()))
             w->setFocus();
         else if (widgets.grid)
             widgets.grid->setFocus();

@@ -117,6 +117,8 @@ private:
     EditorPlan m_plan;
     QMap<QString, TTableWidgets> m_widgets; // by table name
     QMap<QString, QWidget*> m_fields;       // by upper-case column
+    // By table, then upper-case column: two tables of a window may share a column name.
+    QMap<QString, QMap<QString, QWidget*>> m_tableFields;
     QMap<QString, QList<QPushButton*>> m_navButtons;
     QWidget* m_details = nullptr;
     QLabel* m_saveFirst = nullptr;
