@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 namespace {
 
@@ -148,6 +149,30 @@ TEST_F(FrameworkTest, InsertFocusesTheFieldOfItsOwnTableWhereAnotherTableHasTheS
         EXPECT_TRUE(Find<QWidget>(window.get(), QString("grpEdit_") + c.table)->isAncestorOf(focus));
         T(c.table).Cancel();
     }
+}
+
+TEST_F(FrameworkTest, ClickingARowWhileANewRecordIsPendingGoesToTheRecordClicked)
+{
+    Exec("INSERT INTO TILLAGESCHEMES (TILLAGESCHEMECODE, DESCRIPTION, LOCKED) VALUES ('DISC', 'Disc harrow', 'No')");
+    for (const QString typed : {QString(), QString("ZZZ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "DISC");
+        EditorWindow window(Context(), Tillage());
+        window.show();
+        Click(&window, "nav_TillageSchemes_insert");
+        if (!typed.isEmpty()) {
+            TypeInto(Find<QLineEdit>(&window, "edt_TILLAGESCHEMECODE"), typed);
+            ui.Expect(TMsgKind::Confirmation, "Save the changed information ?", TAnswer::Yes);
+        }
+        auto* grid = Find<QTableView>(&window, "grd_TillageSchemes");
+        const QModelIndex disc = grid->model()->index(1, 0);
+        ASSERT_EQ(disc.data().toString(), "DISC");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(disc).center());
+        EXPECT_EQ(T("TillageSchemes").Text("TILLAGESCHEMECODE"), "DISC");
+        EXPECT_EQ(Find<QLineEdit>(&window, "edt_TILLAGESCHEMECODE")->text(), "DISC");
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
+    }
+    EXPECT_EQ(Count("TILLAGESCHEMES WHERE TILLAGESCHEMECODE = 'ZZZ'"), 1);
 }
 
 TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)

@@ -535,7 +535,19 @@ void TDataset::Prior()
     ScrollTo(m_current - 1);
 }
 
-void TDataset::MoveTo(int row) { ScrollTo(row); }
+void TDataset::MoveTo(int row)
+{
+    CheckActive();
+    // `row` counts the rows as shown, a pending insert among them. Saving or dropping
+    // that record re-orders the rows: the record chosen is found again by its key.
+    if (IsEditing() && row != m_current && row >= 0 && row < m_rows.size()) {
+        const TBookmark chosen = BookmarkOf(m_rows[row]);
+        CheckBrowseMode();
+        if (const int found = FindRow(chosen); found >= 0)
+            row = found;
+    }
+    ScrollTo(row);
+}
 
 bool TDataset::Locate(const QString& column, const QVariant& value, bool caseInsensitive)
 {
