@@ -150,6 +150,12 @@ TEST_F(SoilEditorsTest, DepthFactorsOfANewHorizonAreStoredUnderIt)
     OpenAt("SoilProfiles", "SOILPROFILECODE", "ZAND1");
     TfrmSoilProfiles window(Context());
     window.show();
+    const int horizons = Count("SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE='ZAND1'");
+    // A new horizon nobody filled in is dropped without a question.
+    Click(&window, "nav_SoilProfilesxSoilBuildingBlocks_insert");
+    Click(&window, "btnEditDepthFactors");
+    EXPECT_EQ(Count("SOILPROFILESXSOILBUILDINGBLOCKS WHERE SOILPROFILECODE='ZAND1'"), horizons);
+
     Click(&window, "nav_SoilProfilesxSoilBuildingBlocks_insert");
     TypeInto(Find<QLineEdit>(&window, "edt_HORIZONSEQNO"), "9");
     auto* block = Find<QComboBox>(&window, "edt_SOILBUILDINGBLOCKCODE");
@@ -169,6 +175,7 @@ TEST_F(SoilEditorsTest, DepthFactorsOfANewHorizonAreStoredUnderIt)
     ui.Expect(TMsgKind::Confirmation, "Save the changed information ?", TAnswer::Yes);
     Click(&window, "btnEditDepthFactors");
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n');
+    EXPECT_EQ(children.size(), 2);
     EXPECT_EQ(caption, " Browse Depth dependent Substance Properties for SoilCode: ZAND1, Horizon no.: 9 ");
     EXPECT_EQ(Count("DEPTHDEPENDENTSUBSTPROPERTIES WHERE SOILPROFILECODE='ZAND1' AND HORIZONSEQNO=9"), 1);
 }

@@ -123,8 +123,9 @@ void TfrmSoilProfiles::btnTortuosityClick()
 
 void TfrmSoilProfiles::btnEditDepthFactorsClick()
 {
-    // The factors hang on a stored horizon: a new or renumbered one is saved first.
-    PostProfileAndHorizon();
+    // The factors hang on a stored horizon: a new or renumbered one is saved first,
+    // a new one nobody filled in is dropped (the profile's pending details with it).
+    Master().CheckBrowseMode();
     if (Table(QStringLiteral("SoilProfilesxSoilBuildingBlocks")).IsEmpty())
         return;
     TfrmDepthDependentSubstProperties window(Context(), this);
