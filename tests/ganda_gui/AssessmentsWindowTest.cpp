@@ -211,6 +211,39 @@ TEST_F(AssessmentsWindowTest, ClosingWritesTheProjectAndDeletingRemovesTheAssess
               QStringLiteral("0"));
 }
 
+TEST_F(AssessmentsWindowTest, TheDeleteKeyOfAGridDoesWhatItsDeleteButtonDoes)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    ui.ClearTranscript();
+    // An assessment goes with its folder.
+    const QString assessmentFolder = DataPath() + QStringLiteral("/projects/0/1");
+    ASSERT_TRUE(QDir(assessmentFolder).exists());
+    ClickRow(2);
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you really want to delete this item of Assessments ?"),
+              TAnswer::OK);
+    QTest::keyClick(&Grid(), Qt::Key_Delete);
+    EXPECT_EQ(Count(QStringLiteral("ASSESSMENTS")), 1);
+    EXPECT_FALSE(QDir(assessmentFolder).exists());
+
+    // A project asks about its assessments, and its folder goes too.
+    TfrmProjects* projects = window->ProjectsWindow();
+    QTimer::singleShot(0, projects, [&] {
+        ui.Expect(TMsgKind::Confirmation,
+                  QStringLiteral("Deleting this item will also delete 1 item(s) from table Assessments, do you want to "
+                                 "continue ?"),
+                  TAnswer::OK);
+        projects->grdProjects->setFocus();
+        QTest::keyClick(projects->grdProjects, Qt::Key_Delete);
+        QTest::mouseClick(projects->btnCancel, Qt::LeftButton);
+    });
+    Click(window->btnProjects);
+    EXPECT_EQ(Count(QStringLiteral("PROJECTS")), 0);
+    EXPECT_FALSE(QDir(DataPath() + QStringLiteral("/projects/0")).exists());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("GANDA_2_KD - Assessments"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(AssessmentsWindowTest, AStoredCaptionWithRefusedCharactersIsMarkedWhenLoaded)
 {
     Connect();

@@ -165,6 +165,30 @@ TEST_F(SchemesWindowTest, TheFirstChangeOfAUsedSchemeAsksAndTakesResultsAsAnswer
     }
 }
 
+TEST_F(SchemesWindowTest, TheKeysOfTheApplicationsGridAskAsItsButtonsDo)
+{
+    const qint32 self = project.assessmentIds[0];
+    SetValid(self, true);
+    Open(self);
+    const QString before = Dosages();
+    window->grdApplications->setFocus();
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    QTest::keyClick(window->grdApplications, Qt::Key_Delete);
+    EXPECT_EQ(Dosages(), before);
+    EXPECT_EQ(Valid(self), QStringLiteral("True"));
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    QTest::keyClick(window->grdApplications, Qt::Key_Insert);
+    EXPECT_EQ(window->grdApplications->RowCount(), 3);
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+
+    // Confirmed, the key deletes without a further question; the results are gone.
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::OK);
+    QTest::keyClick(window->grdApplications, Qt::Key_Delete);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=%1").arg(scheme)), 1);
+    EXPECT_EQ(Valid(self), QStringLiteral("False"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
 {
     Open(project.assessmentIds[0]);
