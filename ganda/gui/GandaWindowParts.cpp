@@ -51,11 +51,23 @@ bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending)
 
 void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first)
 {
-    auto inner = grid.OnBeforeRowChange;
-    grid.OnBeforeRowChange = [inner, first](int oldRow, int newRow, bool& allow) {
+    auto rowChange = grid.OnBeforeRowChange;
+    grid.OnBeforeRowChange = [rowChange, first](int oldRow, int newRow, bool& allow) {
         allow = first();
-        if (allow && inner)
-            inner(oldRow, newRow, allow);
+        if (allow && rowChange)
+            rowChange(oldRow, newRow, allow);
+    };
+    auto sort = grid.OnBeforeSort;
+    grid.OnBeforeSort = [sort, first](int column, bool& allow) {
+        allow = first();
+        if (allow && sort)
+            sort(column, allow);
+    };
+    auto keys = grid.OnKeyReleased;
+    grid.OnKeyReleased = [keys, first](QKeyEvent* event) {
+        const bool search = event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier);
+        if ((!search || first()) && keys)
+            keys(event);
     };
 }
 

@@ -32,9 +32,10 @@ QString DeleteDependentsQuestion(int count, const QString& table);
 // failure is shown and keeps the window open.
 bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending);
 
-// Asks `first` before the connector's own question whenever the user moves the
-// grid's selection; false keeps the selection. To be called after every Start,
-// which installs the connector's handler afresh.
+// Asks `first` before the connector settles pending changes with its own
+// question: whenever the user moves the grid's selection, sorts the grid or
+// searches it (Ctrl+F); false keeps the grid as it is. To be called after every
+// Start, which installs the connector's handlers afresh.
 void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first);
 
 // Delete, insert, save, cancel, first, last and copy, enabled as the connector

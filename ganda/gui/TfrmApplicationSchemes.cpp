@@ -315,6 +315,16 @@ void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, QS
     m_loadedScheme = schemeID;
     m_applicationsStale = false;
     m_applicationConnector->Start(applicationID);
+    // Saving by leaving the row is saving all the same: a change the guard has not
+    // seen yet (a new date) is put to it first.
+    ChainBeforeRowChange(*grdApplications, [this] {
+        const TDACDatabaseClassItem* application = m_applicationConnector->SelectedObject();
+        if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
+            return true;
+        bool allowed = false;
+        GandaGuarded(m_ui, [&] { allowed = doAllowChanges() != TAllow::Refused; });
+        return allowed;
+    });
 }
 
 void TfrmApplicationSchemes::UpdateApplicationParameterControls(qint32 typeID)

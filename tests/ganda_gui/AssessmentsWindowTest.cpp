@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -159,6 +160,47 @@ TEST_F(AssessmentsWindowTest, CalculatesTheSelectedAssessmentsAndGuardsTheirResu
     EXPECT_EQ(Column(0, "VALIDRESULTS"), QStringLiteral("False"));
     EXPECT_FALSE(window->cbValidResults->isChecked());
     EXPECT_TRUE(ui.AllConsumed());
+}
+
+TEST_F(AssessmentsWindowTest, SortingOrSearchingTheGridAsksBeforeResultsGo)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    QHeaderView* header = Grid().horizontalHeader();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"header click",
+         [&] {
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+         }},
+        {"search",
+         [&] {
+             // The find window must not come up; should it, it goes again.
+             QTimer::singleShot(0, [] {
+                 if (QWidget* modal = QApplication::activeModalWidget())
+                     modal->close();
+             });
+             QTest::keyClick(&Grid(), Qt::Key_F, Qt::ControlModifier);
+         }},
+    };
+    ClickRow(1);
+    window->cbxScenario->setFocus();
+    QTest::keyClick(window->cbxScenario, Qt::Key_Down);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ui.ClearTranscript();
+        ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::No);
+        Grid().setFocus();
+        way.act();
+        EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+        EXPECT_EQ(ui.Transcript().size(), 1) << ui.Transcript().join('\n');
+        EXPECT_EQ(window->cbxScenario->currentText(), QStringLiteral("Paddy_Delta"));
+        EXPECT_EQ(Column(0, "SCENARIOID"), QStringLiteral("1"));
+        EXPECT_EQ(Column(0, "VALIDRESULTS"), QStringLiteral("True"));
+    }
 }
 
 TEST_F(AssessmentsWindowTest, DoubleClickSelectsForCalculationAndWithoutSelectionNothingRuns)

@@ -189,6 +189,34 @@ TEST_F(SchemesWindowTest, TheKeysOfTheApplicationsGridAskAsItsButtonsDo)
     EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
+TEST_F(SchemesWindowTest, AChangedApplicationLeftForAnotherRowAsksAsTheSaveButtonDoes)
+{
+    const qint32 self = project.assessmentIds[0];
+    SetValid(self, true);
+    Open(self);
+    const QString dates = Scalar(QStringLiteral("SELECT group_concat(CAST(APPLICATIONDATE AS TEXT), ' ') FROM "
+                                                "APPLICATIONS WHERE APPLICATIONSCHEMEID=%1")
+                                     .arg(scheme));
+    window->dmsApplicationDate->MonthList()->setCurrentIndex(2);
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    window->grdApplications->setFocus();
+    QTest::keyClick(window->grdApplications, Qt::Key_Down);
+    EXPECT_EQ(window->grdApplications->Row(), 1);
+    EXPECT_EQ(Valid(self), QStringLiteral("True"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::OK);
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Applications ?"), TAnswer::Yes);
+    QTest::keyClick(window->grdApplications, Qt::Key_Down);
+    EXPECT_EQ(window->grdApplications->Row(), 2);
+    EXPECT_EQ(Valid(self), QStringLiteral("False"));
+    EXPECT_NE(Scalar(QStringLiteral("SELECT group_concat(CAST(APPLICATIONDATE AS TEXT), ' ') FROM APPLICATIONS "
+                                    "WHERE APPLICATIONSCHEMEID=%1")
+                         .arg(scheme)),
+              dates);
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
 {
     Open(project.assessmentIds[0]);
