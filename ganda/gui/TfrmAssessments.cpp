@@ -652,9 +652,19 @@ void TfrmAssessments::btnProjectsClick()
     UpdateCaption();
 }
 
+bool TfrmAssessments::SaveBeforeEditing()
+{
+    if (!ConfirmInputsChange() || !m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+        return false;
+    // The editors' windows reload this one afterwards, on the same assessment.
+    if (TdciAssessments* a = Selected())
+        m_selectAfterReload = a->ItemID();
+    return true;
+}
+
 void TfrmAssessments::EditSubstancesClick()
 {
-    if (!m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+    if (!SaveBeforeEditing())
         return;
     TdciAssessments* a = Selected();
     m_services->Plugin().OpenUI(a ? a->get<A::SubstanceGuid>() : QString(), false);
@@ -666,7 +676,7 @@ void TfrmAssessments::EditSubstancesClick()
 
 void TfrmAssessments::EditApplicationSchemesClick()
 {
-    if (!m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+    if (!SaveBeforeEditing())
         return;
     TdciAssessments* a = Selected();
     {

@@ -203,6 +203,48 @@ TEST_F(AssessmentsWindowTest, SortingOrSearchingTheGridAsksBeforeResultsGo)
     }
 }
 
+TEST_F(AssessmentsWindowTest, TheSchemesWindowOpensOnlyAfterTheQuestionsOfTheSave)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    ui.ClearTranscript();
+    ClickRow(2);
+    window->cbxScenario->setFocus();
+    QTest::keyClick(window->cbxScenario, Qt::Key_Up);
+    EXPECT_EQ(Grid().Cells(5, 2), QStringLiteral("Paddy_North"));
+    int opened = 0;
+    const auto closeSchemes = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++opened;
+                modal->close();
+            }
+        });
+    };
+    // No keeps the editor as it is and opens nothing.
+    ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::No);
+    closeSchemes();
+    Click(window->btnApplicationSchemes);
+    QTest::qWait(1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Column(1, "SCENARIOID"), QStringLiteral("2"));
+    EXPECT_EQ(Column(1, "VALIDRESULTS"), QStringLiteral("True"));
+    // Yes saves without the results, and the window comes back to the same assessment.
+    ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::Yes);
+    ui.Expect(TMsgKind::Confirmation,
+              QStringLiteral("You have to save the changes before you can continue.\rDo you want to continue and save "
+                             "changes?"),
+              TAnswer::Yes);
+    closeSchemes();
+    Click(window->btnApplicationSchemes);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Column(1, "SCENARIOID"), QStringLiteral("1"));
+    EXPECT_EQ(Column(1, "VALIDRESULTS"), QStringLiteral("False"));
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_EQ(window->edtCaption->text(), QStringLiteral("Paddy_Delta"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(AssessmentsWindowTest, DoubleClickSelectsForCalculationAndWithoutSelectionNothingRuns)
 {
     OpenWindow();
