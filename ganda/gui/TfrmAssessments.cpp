@@ -702,9 +702,15 @@ void TfrmAssessments::WriteInputFiles()
     if (!a)
         return;
     const bool written = m_services->Manager().WriteInputOnly(a);
+    const QString error = a->get<A::ErrorMessage>();
     RestartGrid(a->ItemID());
-    if (written)
+    if (written) {
         ShowResults(rmInput);
+        return;
+    }
+    m_ui.ShowWarning(QStringLiteral("The input files could not be written.\n")
+                     + QString(error).replace(QLatin1Char('@'), QLatin1Char('\n')));
+    pgcEdit->setCurrentIndex(1);
 }
 
 void TfrmAssessments::SummaryFilesClick()

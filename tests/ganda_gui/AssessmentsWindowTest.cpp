@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -271,6 +272,35 @@ TEST_F(AssessmentsWindowTest, DoubleClickSelectsForCalculationAndWithoutSelectio
     EXPECT_EQ(window->pgcEdit->currentIndex(), 1);
     EXPECT_EQ(Column(1, "VALIDRESULTS"), QStringLiteral("False"));
     EXPECT_TRUE(Column(1, "ERRORMESSAGE").startsWith(QStringLiteral("running model ZOLVAR failed")));
+}
+
+TEST_F(AssessmentsWindowTest, InputFilesThatCannotBeWrittenSayWhyInsteadOfShowingNothing)
+{
+    Connect();
+    Db().ExecSQL(QStringLiteral("UPDATE SCENARIOS SET CAPTION='North/1' WHERE SCENARIOID=1"));
+    Disconnect();
+    OpenWindow();
+    QAction* inputFiles = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Input files"))
+            inputFiles = action;
+    ASSERT_NE(inputFiles, nullptr);
+    bool resultsShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            resultsShown = true;
+            modal->close();
+        }
+    });
+    inputFiles->trigger();
+    QTest::qWait(1);
+    EXPECT_FALSE(resultsShown);
+    const QString error = Column(0, "ERRORMESSAGE");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("running model VELDA failed: "))) << error;
+    const QString shown = QString(error).replace(QLatin1Char('@'), QLatin1Char('\n'));
+    EXPECT_EQ(ui.Transcript(), QStringList({"Warning: The input files could not be written.\n" + shown}));
+    EXPECT_EQ(window->pgcEdit->currentIndex(), 1);
+    EXPECT_EQ(window->memErrorMessage->toPlainText(), shown);
 }
 
 TEST_F(AssessmentsWindowTest, ClosingWritesTheProjectAndDeletingRemovesTheAssessmentsFolder)
