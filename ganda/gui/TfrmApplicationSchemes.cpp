@@ -419,6 +419,10 @@ void TfrmApplicationSchemes::InsertApplication()
 
 bool TfrmApplicationSchemes::SaveApplication(bool ask)
 {
+    // An unreadable number stands as no value in the item: it is mended or
+    // dropped, never stored.
+    if (m_applications && m_applicationConnector->InvalidInput())
+        return m_applicationConnector->CancelChangesSelectedRow(true, TDACGUIConnector::InvalidInputQuestion());
     TDACDatabaseClassItem* application = m_applications ? m_applicationConnector->SelectedObject() : nullptr;
     if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
         return true;

@@ -217,6 +217,23 @@ TEST_F(SchemesWindowTest, AChangedApplicationLeftForAnotherRowAsksAsTheSaveButto
     EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
+TEST_F(SchemesWindowTest, AnUnreadableDosageIsNeverStoredOnClosing)
+{
+    Open(project.assessmentIds[0]);
+    const QString before = Dosages();
+    ui.Expect(TMsgKind::Confirmation, kChangeOthers, TAnswer::OK);
+    TypeDosage(QStringLiteral("abc"));
+    EXPECT_FALSE(window->navApplications->Button(TNavigator::naSave)->isEnabled());
+    // Cancel keeps the window open with the text to mend; OK drops it.
+    for (const TAnswer answer : {TAnswer::Cancel, TAnswer::OK}) {
+        ui.Expect(TMsgKind::Confirmation, TDACGUIConnector::InvalidInputQuestion(), answer);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+        EXPECT_EQ(window->isVisible(), answer == TAnswer::Cancel);
+        EXPECT_EQ(Dosages(), before);
+    }
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
 {
     Open(project.assessmentIds[0]);
