@@ -244,11 +244,23 @@ void TfrmApplicationSchemes::DeleteScheme()
         m_schemeConnector->CancelChangesSelectedRow(false);
         return;
     }
-    const QString question = DeleteDependentsQuestion(scheme->AssessmentCount(), QStringLiteral("Assessments"));
-    if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
-        return;
+    // The user is told what goes along with the scheme; when nothing does, the
+    // plain question is asked.
+    const struct {
+        qint32 count;
+        const char* table;
+    } dependents[] = {{scheme->ApplicationCount(), "Applications"}, {scheme->AssessmentCount(), "Assessments"}};
+    bool asked = false;
+    for (const auto& dependent : dependents) {
+        if (dependent.count == 0)
+            continue;
+        const QString question = DeleteDependentsQuestion(dependent.count, QString::fromLatin1(dependent.table));
+        if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
+            return;
+        asked = true;
+    }
     // A refusal (the scheme is in use) leaves both grids as they are.
-    m_schemeConnector->DeleteSelectedRow(false);
+    m_schemeConnector->DeleteSelectedRow(!asked);
     LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
 }
 

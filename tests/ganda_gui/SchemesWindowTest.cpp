@@ -275,16 +275,30 @@ TEST_F(SchemesWindowTest, SchemesAreCopiedWithTheirApplicationsAndDeletedWhenUnu
                          .arg(copy)),
               QStringLiteral("2001/08/01 00:00:00"));
 
-    ui.Expect(TMsgKind::Confirmation,
-              QStringLiteral("Deleting this item will also delete 0 item(s) from table Assessments, do you want to "
-                             "continue ?"),
-              TAnswer::OK);
+    // The question tells what goes along: Cancel keeps it all.
+    const QString applicationsGo = QStringLiteral(
+        "Deleting this item will also delete 3 item(s) from table Applications, do you want to continue ?");
+    ui.Expect(TMsgKind::Confirmation, applicationsGo, TAnswer::Cancel);
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 3);
+    ui.Expect(TMsgKind::Confirmation, applicationsGo, TAnswer::OK);
     QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
     EXPECT_EQ(Count(QStringLiteral("APPLICATIONSCHEMES"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
     EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
     EXPECT_NE(window->SelectedSchemeID(), copy);
     // The scheme the assessments use cannot go.
     EXPECT_FALSE(window->navSchemes->Button(TNavigator::naDelete)->isEnabled());
+
+    // Nothing goes along with a scheme without applications: the plain question.
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naInsert), Qt::LeftButton);
+    QTest::keyClicks(window->edtCaption, QStringLiteral("Empty"));
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naSave), Qt::LeftButton);
+    const QString empty = window->SelectedSchemeID();
+    ASSERT_FALSE(empty.isEmpty());
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you really want to delete this item of ApplicationSchemes ?"),
+              TAnswer::OK);
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONSCHEMES"), QStringLiteral("APPLICATIONSCHEMEID=") + empty), 0);
     EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
