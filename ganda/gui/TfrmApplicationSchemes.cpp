@@ -151,17 +151,25 @@ void TfrmApplicationSchemes::BuildSchemeConnector()
     c.AttachControl(edtCaption);
     c.AttachControl(edtDescription);
 
-    navSchemes->SetAction(TNavigator::naInsert, [this] {
-        m_schemeConnector->InsertRow();
-        edtCaption->setFocus();
-    });
-    navSchemes->SetAction(TNavigator::naSave, [this] {
-        m_schemeConnector->SaveSelectedRow(false);
-        LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
-    });
+    // These read the applications afresh: a changed one is settled first, as
+    // leaving the scheme's row does.
+    const auto applicationsSettled = [this](std::function<void()> action) {
+        return [this, action] {
+            if (SaveApplication(true))
+                action();
+        };
+    };
+    navSchemes->SetAction(TNavigator::naInsert, applicationsSettled([this] {
+                              m_schemeConnector->InsertRow();
+                              edtCaption->setFocus();
+                          }));
+    navSchemes->SetAction(TNavigator::naSave, applicationsSettled([this] {
+                              m_schemeConnector->SaveSelectedRow(false);
+                              LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
+                          }));
     navSchemes->SetAction(TNavigator::naCancel, [this] { m_schemeConnector->CancelChangesSelectedRow(false); });
-    navSchemes->SetAction(TNavigator::naFirst, [this] { m_schemeConnector->GotoFirstRow(); });
-    navSchemes->SetAction(TNavigator::naLast, [this] { m_schemeConnector->GotoLastRow(); });
+    navSchemes->SetAction(TNavigator::naFirst, applicationsSettled([this] { m_schemeConnector->GotoFirstRow(); }));
+    navSchemes->SetAction(TNavigator::naLast, applicationsSettled([this] { m_schemeConnector->GotoLastRow(); }));
     navSchemes->SetAction(TNavigator::naCopy, [this] { CopyScheme(); });
     navSchemes->SetAction(TNavigator::naDelete, [this] { DeleteScheme(); });
 }
@@ -259,9 +267,9 @@ void TfrmApplicationSchemes::DeleteScheme()
             return;
         asked = true;
     }
-    // A refusal (the scheme is in use) leaves both grids as they are.
+    // A refusal (the scheme is in use) or a No leaves both grids as they are;
+    // after a deletion the next scheme shows its own applications.
     m_schemeConnector->DeleteSelectedRow(!asked);
-    LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
 }
 
 // --- applications ----------------------------------------------------------------------------

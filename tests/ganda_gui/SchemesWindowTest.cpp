@@ -234,6 +234,32 @@ TEST_F(SchemesWindowTest, AnUnreadableDosageIsNeverStoredOnClosing)
     EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
+TEST_F(SchemesWindowTest, TheSchemeButtonsSaveAChangedApplicationBeforeMovingOn)
+{
+    const struct {
+        TNavigator::TAction action;
+        const char* name;
+    } buttons[] = {{TNavigator::naSave, "save"}, {TNavigator::naInsert, "insert"}, {TNavigator::naFirst, "first"}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        window.reset();
+        Db().ExecSQL(QStringLiteral("UPDATE APPLICATIONS SET DOSAGE=0.5 WHERE APPLICATIONSCHEMEID=%1 AND DOSAGE=4")
+                         .arg(scheme));
+        Open(project.assessmentIds[0]);
+        ui.Expect(TMsgKind::Confirmation, kChangeOthers, TAnswer::OK);
+        TypeDosage(QStringLiteral("4"));
+        if (button.action == TNavigator::naSave) {
+            window->edtDescription->setFocus();
+            QTest::keyClicks(window->edtDescription, QStringLiteral("!"));
+        }
+        ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Applications ?"), TAnswer::Yes);
+        QTest::mouseClick(window->navSchemes->Button(button.action), Qt::LeftButton);
+        EXPECT_TRUE(Dosages().startsWith(QStringLiteral("4"))) << Dosages();
+        EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+        ui.ClearTranscript();
+    }
+}
+
 TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
 {
     Open(project.assessmentIds[0]);
