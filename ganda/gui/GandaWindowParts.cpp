@@ -8,6 +8,7 @@
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 void GandaGuarded(IUserInterface& ui, const std::function<void()>& work)
@@ -50,11 +51,23 @@ bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending)
 
 void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first)
 {
-    auto inner = grid.OnBeforeRowChange;
-    grid.OnBeforeRowChange = [inner, first](int oldRow, int newRow, bool& allow) {
+    auto rowChange = grid.OnBeforeRowChange;
+    grid.OnBeforeRowChange = [rowChange, first](int oldRow, int newRow, bool& allow) {
         allow = first();
-        if (allow && inner)
-            inner(oldRow, newRow, allow);
+        if (allow && rowChange)
+            rowChange(oldRow, newRow, allow);
+    };
+    auto sort = grid.OnBeforeSort;
+    grid.OnBeforeSort = [sort, first](int column, bool& allow) {
+        allow = first();
+        if (allow && sort)
+            sort(column, allow);
+    };
+    auto keys = grid.OnKeyReleased;
+    grid.OnKeyReleased = [keys, first](QKeyEvent* event) {
+        const bool search = event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier);
+        if ((!search || first()) && keys)
+            keys(event);
     };
 }
 
@@ -122,6 +135,29 @@ void TNavigator::Update(const TActionStatus& status)
     const bool any = !Enabled || Enabled();
     for (int action = 0; action < naCount; ++action)
         m_buttons[action]->setEnabled(any && m_allowed[action] && enabled[action]);
+    // Left to the connector, these keys would insert and delete past the window's
+    // own questions and clean-up (the guard of a scheme's results, a deleted
+    // item's folder).
+    if (DacGrid* grid = m_connector.Grid(); grid && grid != m_keyGrid) {
+        grid->installEventFilter(this);
+        m_keyGrid = grid;
+    }
     if (OnUpdated)
         OnUpdated();
+}
+
+bool TNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_keyGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const TAction action = key->key() == Qt::Key_Insert ? naInsert
+                               : key->key() == Qt::Key_Delete ? naDelete
+                                                              : naCount;
+        if (action != naCount) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && m_buttons[action]->isEnabled())
+                m_buttons[action]->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

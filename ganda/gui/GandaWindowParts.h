@@ -5,6 +5,7 @@
 #include "TfrmFindInGrid.h" // the connector keeps a guarded pointer to it
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -31,14 +32,15 @@ QString DeleteDependentsQuestion(int count, const QString& table);
 // failure is shown and keeps the window open.
 bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending);
 
-// Asks `first` before the connector's own question whenever the user moves the
-// grid's selection; false keeps the selection. To be called after every Start,
-// which installs the connector's handler afresh.
+// Asks `first` before the connector settles pending changes with its own
+// question: whenever the user moves the grid's selection, sorts the grid or
+// searches it (Ctrl+F); false keeps the grid as it is. To be called after every
+// Start, which installs the connector's handlers afresh.
 void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first);
 
 // Delete, insert, save, cancel, first, last and copy, enabled as the connector
 // reports (copy only while an item is selected); each click runs its action
-// through the guard.
+// through the guard. The grid's Insert and Delete keys press the buttons.
 class TNavigator : public QWidget {
 public:
     enum TAction { naDelete, naInsert, naSave, naCancel, naFirst, naLast, naCopy, naCount };
@@ -56,10 +58,14 @@ public:
     // Told after every update, for the window's own actions that follow the selection.
     std::function<void()> OnUpdated;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TDACGUIConnector& m_connector;
     IUserInterface& m_ui;
     QPushButton* m_buttons[naCount] = {};
     std::function<void()> m_work[naCount];
     bool m_allowed[naCount] = {true, true, true, true, true, true, true};
+    QPointer<DacGrid> m_keyGrid;
 };

@@ -151,17 +151,25 @@ void TfrmApplicationSchemes::BuildSchemeConnector()
     c.AttachControl(edtCaption);
     c.AttachControl(edtDescription);
 
-    navSchemes->SetAction(TNavigator::naInsert, [this] {
-        m_schemeConnector->InsertRow();
-        edtCaption->setFocus();
-    });
-    navSchemes->SetAction(TNavigator::naSave, [this] {
-        m_schemeConnector->SaveSelectedRow(false);
-        LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
-    });
+    // These read the applications afresh: a changed one is settled first, as
+    // leaving the scheme's row does.
+    const auto applicationsSettled = [this](std::function<void()> action) {
+        return [this, action] {
+            if (SaveApplication(true))
+                action();
+        };
+    };
+    navSchemes->SetAction(TNavigator::naInsert, applicationsSettled([this] {
+                              m_schemeConnector->InsertRow();
+                              edtCaption->setFocus();
+                          }));
+    navSchemes->SetAction(TNavigator::naSave, applicationsSettled([this] {
+                              m_schemeConnector->SaveSelectedRow(false);
+                              LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
+                          }));
     navSchemes->SetAction(TNavigator::naCancel, [this] { m_schemeConnector->CancelChangesSelectedRow(false); });
-    navSchemes->SetAction(TNavigator::naFirst, [this] { m_schemeConnector->GotoFirstRow(); });
-    navSchemes->SetAction(TNavigator::naLast, [this] { m_schemeConnector->GotoLastRow(); });
+    navSchemes->SetAction(TNavigator::naFirst, applicationsSettled([this] { m_schemeConnector->GotoFirstRow(); }));
+    navSchemes->SetAction(TNavigator::naLast, applicationsSettled([this] { m_schemeConnector->GotoLastRow(); }));
     navSchemes->SetAction(TNavigator::naCopy, [this] { CopyScheme(); });
     navSchemes->SetAction(TNavigator::naDelete, [this] { DeleteScheme(); });
 }
@@ -244,12 +252,24 @@ void TfrmApplicationSchemes::DeleteScheme()
         m_schemeConnector->CancelChangesSelectedRow(false);
         return;
     }
-    const QString question = DeleteDependentsQuestion(scheme->AssessmentCount(), QStringLiteral("Assessments"));
-    if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
-        return;
-    // A refusal (the scheme is in use) leaves both grids as they are.
-    m_schemeConnector->DeleteSelectedRow(false);
-    LoadApplications(static_cast<TdciApplicationSchemes*>(m_schemeConnector->SelectedObject()));
+    // The user is told what goes along with the scheme; when nothing does, the
+    // plain question is asked.
+    const struct {
+        qint32 count;
+        const char* table;
+    } dependents[] = {{scheme->ApplicationCount(), "Applications"}, {scheme->AssessmentCount(), "Assessments"}};
+    bool asked = false;
+    for (const auto& dependent : dependents) {
+        if (dependent.count == 0)
+            continue;
+        const QString question = DeleteDependentsQuestion(dependent.count, QString::fromLatin1(dependent.table));
+        if (m_ui.Message(TMsgKind::Confirmation, question, TButtons::OKCancel) != TAnswer::OK)
+            return;
+        asked = true;
+    }
+    // A refusal (the scheme is in use) or a No leaves both grids as they are;
+    // after a deletion the next scheme shows its own applications.
+    m_schemeConnector->DeleteSelectedRow(!asked);
 }
 
 // --- applications ----------------------------------------------------------------------------
@@ -315,6 +335,16 @@ void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, QS
     m_loadedScheme = schemeID;
     m_applicationsStale = false;
     m_applicationConnector->Start(applicationID);
+    // Saving by leaving the row is saving all the same: a change the guard has not
+    // seen yet (a new date) is put to it first.
+    ChainBeforeRowChange(*grdApplications, [this] {
+        const TDACDatabaseClassItem* application = m_applicationConnector->SelectedObject();
+        if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
+            return true;
+        bool allowed = false;
+        GandaGuarded(m_ui, [&] { allowed = doAllowChanges() != TAllow::Refused; });
+        return allowed;
+    });
 }
 
 void TfrmApplicationSchemes::UpdateApplicationParameterControls(qint32 typeID)
@@ -409,6 +439,10 @@ void TfrmApplicationSchemes::InsertApplication()
 
 bool TfrmApplicationSchemes::SaveApplication(bool ask)
 {
+    // An unreadable number stands as no value in the item: it is mended or
+    // dropped, never stored.
+    if (m_applications && m_applicationConnector->InvalidInput())
+        return m_applicationConnector->CancelChangesSelectedRow(true, TDACGUIConnector::InvalidInputQuestion());
     TDACDatabaseClassItem* application = m_applications ? m_applicationConnector->SelectedObject() : nullptr;
     if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
         return true;

@@ -652,9 +652,19 @@ void TfrmAssessments::btnProjectsClick()
     UpdateCaption();
 }
 
+bool TfrmAssessments::SaveBeforeEditing()
+{
+    if (!ConfirmInputsChange() || !m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+        return false;
+    // The editors' windows reload this one afterwards, on the same assessment.
+    if (TdciAssessments* a = Selected())
+        m_selectAfterReload = a->ItemID();
+    return true;
+}
+
 void TfrmAssessments::EditSubstancesClick()
 {
-    if (!m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+    if (!SaveBeforeEditing())
         return;
     TdciAssessments* a = Selected();
     m_services->Plugin().OpenUI(a ? a->get<A::SubstanceGuid>() : QString(), false);
@@ -666,7 +676,7 @@ void TfrmAssessments::EditSubstancesClick()
 
 void TfrmAssessments::EditApplicationSchemesClick()
 {
-    if (!m_connector->SaveSelectedRow(true, kSaveBeforeQuestion, TButtons::YesNo))
+    if (!SaveBeforeEditing())
         return;
     TdciAssessments* a = Selected();
     {
@@ -692,9 +702,15 @@ void TfrmAssessments::WriteInputFiles()
     if (!a)
         return;
     const bool written = m_services->Manager().WriteInputOnly(a);
+    const QString error = a->get<A::ErrorMessage>();
     RestartGrid(a->ItemID());
-    if (written)
+    if (written) {
         ShowResults(rmInput);
+        return;
+    }
+    m_ui.ShowWarning(QStringLiteral("The input files could not be written.\n")
+                     + QString(error).replace(QLatin1Char('@'), QLatin1Char('\n')));
+    pgcEdit->setCurrentIndex(1);
 }
 
 void TfrmAssessments::SummaryFilesClick()

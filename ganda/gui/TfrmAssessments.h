@@ -108,6 +108,9 @@ private:
     bool ConfirmInputsChange();
     // Saves the selected assessment's changes, asking first when `ask`.
     bool SavePending(bool ask);
+    // The same before another window edits what assessments refer to, with that
+    // window's own save question.
+    bool SaveBeforeEditing();
     void DeleteAssessment();
     void CopyAssessment();
     void ToggleSelected();

@@ -17,7 +17,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -161,6 +163,89 @@ TEST_F(AssessmentsWindowTest, CalculatesTheSelectedAssessmentsAndGuardsTheirResu
     EXPECT_TRUE(ui.AllConsumed());
 }
 
+TEST_F(AssessmentsWindowTest, SortingOrSearchingTheGridAsksBeforeResultsGo)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    QHeaderView* header = Grid().horizontalHeader();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"header click",
+         [&] {
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+         }},
+        {"search",
+         [&] {
+             // The find window must not come up; should it, it goes again.
+             QTimer::singleShot(0, [] {
+                 if (QWidget* modal = QApplication::activeModalWidget())
+                     modal->close();
+             });
+             QTest::keyClick(&Grid(), Qt::Key_F, Qt::ControlModifier);
+         }},
+    };
+    ClickRow(1);
+    window->cbxScenario->setFocus();
+    QTest::keyClick(window->cbxScenario, Qt::Key_Down);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ui.ClearTranscript();
+        ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::No);
+        Grid().setFocus();
+        way.act();
+        EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+        EXPECT_EQ(ui.Transcript().size(), 1) << ui.Transcript().join('\n');
+        EXPECT_EQ(window->cbxScenario->currentText(), QStringLiteral("Paddy_Delta"));
+        EXPECT_EQ(Column(0, "SCENARIOID"), QStringLiteral("1"));
+        EXPECT_EQ(Column(0, "VALIDRESULTS"), QStringLiteral("True"));
+    }
+}
+
+TEST_F(AssessmentsWindowTest, TheSchemesWindowOpensOnlyAfterTheQuestionsOfTheSave)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    ui.ClearTranscript();
+    ClickRow(2);
+    window->cbxScenario->setFocus();
+    QTest::keyClick(window->cbxScenario, Qt::Key_Up);
+    EXPECT_EQ(Grid().Cells(5, 2), QStringLiteral("Paddy_North"));
+    int opened = 0;
+    const auto closeSchemes = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++opened;
+                modal->close();
+            }
+        });
+    };
+    // No keeps the editor as it is and opens nothing.
+    ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::No);
+    closeSchemes();
+    Click(window->btnApplicationSchemes);
+    QTest::qWait(1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Column(1, "SCENARIOID"), QStringLiteral("2"));
+    EXPECT_EQ(Column(1, "VALIDRESULTS"), QStringLiteral("True"));
+    // Yes saves without the results, and the window comes back to the same assessment.
+    ui.Expect(TMsgKind::Confirmation, kInputsChanged, TAnswer::Yes);
+    ui.Expect(TMsgKind::Confirmation,
+              QStringLiteral("You have to save the changes before you can continue.\rDo you want to continue and save "
+                             "changes?"),
+              TAnswer::Yes);
+    closeSchemes();
+    Click(window->btnApplicationSchemes);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Column(1, "SCENARIOID"), QStringLiteral("1"));
+    EXPECT_EQ(Column(1, "VALIDRESULTS"), QStringLiteral("False"));
+    EXPECT_EQ(Grid().Row(), 2);
+    EXPECT_EQ(window->edtCaption->text(), QStringLiteral("Paddy_Delta"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
 TEST_F(AssessmentsWindowTest, DoubleClickSelectsForCalculationAndWithoutSelectionNothingRuns)
 {
     OpenWindow();
@@ -189,6 +274,35 @@ TEST_F(AssessmentsWindowTest, DoubleClickSelectsForCalculationAndWithoutSelectio
     EXPECT_TRUE(Column(1, "ERRORMESSAGE").startsWith(QStringLiteral("running model ZOLVAR failed")));
 }
 
+TEST_F(AssessmentsWindowTest, InputFilesThatCannotBeWrittenSayWhyInsteadOfShowingNothing)
+{
+    Connect();
+    Db().ExecSQL(QStringLiteral("UPDATE SCENARIOS SET CAPTION='North/1' WHERE SCENARIOID=1"));
+    Disconnect();
+    OpenWindow();
+    QAction* inputFiles = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Input files"))
+            inputFiles = action;
+    ASSERT_NE(inputFiles, nullptr);
+    bool resultsShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            resultsShown = true;
+            modal->close();
+        }
+    });
+    inputFiles->trigger();
+    QTest::qWait(1);
+    EXPECT_FALSE(resultsShown);
+    const QString error = Column(0, "ERRORMESSAGE");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("running model VELDA failed: "))) << error;
+    const QString shown = QString(error).replace(QLatin1Char('@'), QLatin1Char('\n'));
+    EXPECT_EQ(ui.Transcript(), QStringList({"Warning: The input files could not be written.\n" + shown}));
+    EXPECT_EQ(window->pgcEdit->currentIndex(), 1);
+    EXPECT_EQ(window->memErrorMessage->toPlainText(), shown);
+}
+
 TEST_F(AssessmentsWindowTest, ClosingWritesTheProjectAndDeletingRemovesTheAssessmentsFolder)
 {
     OpenWindow();
@@ -209,6 +323,39 @@ TEST_F(AssessmentsWindowTest, ClosingWritesTheProjectAndDeletingRemovesTheAssess
                   .ReadString(QStringLiteral("SOFTWARE/GANDA/VERSION_2_KD"), QStringLiteral("LastOpenedProject"))
                   .value_or(QString()),
               QStringLiteral("0"));
+}
+
+TEST_F(AssessmentsWindowTest, TheDeleteKeyOfAGridDoesWhatItsDeleteButtonDoes)
+{
+    OpenWindow();
+    Click(window->btnCalculate);
+    ui.ClearTranscript();
+    // An assessment goes with its folder.
+    const QString assessmentFolder = DataPath() + QStringLiteral("/projects/0/1");
+    ASSERT_TRUE(QDir(assessmentFolder).exists());
+    ClickRow(2);
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you really want to delete this item of Assessments ?"),
+              TAnswer::OK);
+    QTest::keyClick(&Grid(), Qt::Key_Delete);
+    EXPECT_EQ(Count(QStringLiteral("ASSESSMENTS")), 1);
+    EXPECT_FALSE(QDir(assessmentFolder).exists());
+
+    // A project asks about its assessments, and its folder goes too.
+    TfrmProjects* projects = window->ProjectsWindow();
+    QTimer::singleShot(0, projects, [&] {
+        ui.Expect(TMsgKind::Confirmation,
+                  QStringLiteral("Deleting this item will also delete 1 item(s) from table Assessments, do you want to "
+                                 "continue ?"),
+                  TAnswer::OK);
+        projects->grdProjects->setFocus();
+        QTest::keyClick(projects->grdProjects, Qt::Key_Delete);
+        QTest::mouseClick(projects->btnCancel, Qt::LeftButton);
+    });
+    Click(window->btnProjects);
+    EXPECT_EQ(Count(QStringLiteral("PROJECTS")), 0);
+    EXPECT_FALSE(QDir(DataPath() + QStringLiteral("/projects/0")).exists());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("GANDA_2_KD - Assessments"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
 TEST_F(AssessmentsWindowTest, AStoredCaptionWithRefusedCharactersIsMarkedWhenLoaded)

@@ -165,6 +165,101 @@ TEST_F(SchemesWindowTest, TheFirstChangeOfAUsedSchemeAsksAndTakesResultsAsAnswer
     }
 }
 
+TEST_F(SchemesWindowTest, TheKeysOfTheApplicationsGridAskAsItsButtonsDo)
+{
+    const qint32 self = project.assessmentIds[0];
+    SetValid(self, true);
+    Open(self);
+    const QString before = Dosages();
+    window->grdApplications->setFocus();
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    QTest::keyClick(window->grdApplications, Qt::Key_Delete);
+    EXPECT_EQ(Dosages(), before);
+    EXPECT_EQ(Valid(self), QStringLiteral("True"));
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    QTest::keyClick(window->grdApplications, Qt::Key_Insert);
+    EXPECT_EQ(window->grdApplications->RowCount(), 3);
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+
+    // Confirmed, the key deletes without a further question; the results are gone.
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::OK);
+    QTest::keyClick(window->grdApplications, Qt::Key_Delete);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=%1").arg(scheme)), 1);
+    EXPECT_EQ(Valid(self), QStringLiteral("False"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
+TEST_F(SchemesWindowTest, AChangedApplicationLeftForAnotherRowAsksAsTheSaveButtonDoes)
+{
+    const qint32 self = project.assessmentIds[0];
+    SetValid(self, true);
+    Open(self);
+    const QString dates = Scalar(QStringLiteral("SELECT group_concat(CAST(APPLICATIONDATE AS TEXT), ' ') FROM "
+                                                "APPLICATIONS WHERE APPLICATIONSCHEMEID=%1")
+                                     .arg(scheme));
+    window->dmsApplicationDate->MonthList()->setCurrentIndex(2);
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::Cancel);
+    window->grdApplications->setFocus();
+    QTest::keyClick(window->grdApplications, Qt::Key_Down);
+    EXPECT_EQ(window->grdApplications->Row(), 1);
+    EXPECT_EQ(Valid(self), QStringLiteral("True"));
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+
+    ui.Expect(TMsgKind::Confirmation, kChangeThis, TAnswer::OK);
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Applications ?"), TAnswer::Yes);
+    QTest::keyClick(window->grdApplications, Qt::Key_Down);
+    EXPECT_EQ(window->grdApplications->Row(), 2);
+    EXPECT_EQ(Valid(self), QStringLiteral("False"));
+    EXPECT_NE(Scalar(QStringLiteral("SELECT group_concat(CAST(APPLICATIONDATE AS TEXT), ' ') FROM APPLICATIONS "
+                                    "WHERE APPLICATIONSCHEMEID=%1")
+                         .arg(scheme)),
+              dates);
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
+TEST_F(SchemesWindowTest, AnUnreadableDosageIsNeverStoredOnClosing)
+{
+    Open(project.assessmentIds[0]);
+    const QString before = Dosages();
+    ui.Expect(TMsgKind::Confirmation, kChangeOthers, TAnswer::OK);
+    TypeDosage(QStringLiteral("abc"));
+    EXPECT_FALSE(window->navApplications->Button(TNavigator::naSave)->isEnabled());
+    // Cancel keeps the window open with the text to mend; OK drops it.
+    for (const TAnswer answer : {TAnswer::Cancel, TAnswer::OK}) {
+        ui.Expect(TMsgKind::Confirmation, TDACGUIConnector::InvalidInputQuestion(), answer);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+        EXPECT_EQ(window->isVisible(), answer == TAnswer::Cancel);
+        EXPECT_EQ(Dosages(), before);
+    }
+    EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+}
+
+TEST_F(SchemesWindowTest, TheSchemeButtonsSaveAChangedApplicationBeforeMovingOn)
+{
+    const struct {
+        TNavigator::TAction action;
+        const char* name;
+    } buttons[] = {{TNavigator::naSave, "save"}, {TNavigator::naInsert, "insert"}, {TNavigator::naFirst, "first"}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        window.reset();
+        Db().ExecSQL(QStringLiteral("UPDATE APPLICATIONS SET DOSAGE=0.5 WHERE APPLICATIONSCHEMEID=%1 AND DOSAGE=4")
+                         .arg(scheme));
+        Open(project.assessmentIds[0]);
+        ui.Expect(TMsgKind::Confirmation, kChangeOthers, TAnswer::OK);
+        TypeDosage(QStringLiteral("4"));
+        if (button.action == TNavigator::naSave) {
+            window->edtDescription->setFocus();
+            QTest::keyClicks(window->edtDescription, QStringLiteral("!"));
+        }
+        ui.Expect(TMsgKind::Confirmation, QStringLiteral("Save the item of Applications ?"), TAnswer::Yes);
+        QTest::mouseClick(window->navSchemes->Button(button.action), Qt::LeftButton);
+        EXPECT_TRUE(Dosages().startsWith(QStringLiteral("4"))) << Dosages();
+        EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
+        ui.ClearTranscript();
+    }
+}
+
 TEST_F(SchemesWindowTest, ARefusedTypeOrCaptionLeavesTheItemAsItWas)
 {
     Open(project.assessmentIds[0]);
@@ -206,16 +301,30 @@ TEST_F(SchemesWindowTest, SchemesAreCopiedWithTheirApplicationsAndDeletedWhenUnu
                          .arg(copy)),
               QStringLiteral("2001/08/01 00:00:00"));
 
-    ui.Expect(TMsgKind::Confirmation,
-              QStringLiteral("Deleting this item will also delete 0 item(s) from table Assessments, do you want to "
-                             "continue ?"),
-              TAnswer::OK);
+    // The question tells what goes along: Cancel keeps it all.
+    const QString applicationsGo = QStringLiteral(
+        "Deleting this item will also delete 3 item(s) from table Applications, do you want to continue ?");
+    ui.Expect(TMsgKind::Confirmation, applicationsGo, TAnswer::Cancel);
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 3);
+    ui.Expect(TMsgKind::Confirmation, applicationsGo, TAnswer::OK);
     QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
     EXPECT_EQ(Count(QStringLiteral("APPLICATIONSCHEMES"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
     EXPECT_EQ(Count(QStringLiteral("APPLICATIONS"), QStringLiteral("APPLICATIONSCHEMEID=") + copy), 0);
     EXPECT_NE(window->SelectedSchemeID(), copy);
     // The scheme the assessments use cannot go.
     EXPECT_FALSE(window->navSchemes->Button(TNavigator::naDelete)->isEnabled());
+
+    // Nothing goes along with a scheme without applications: the plain question.
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naInsert), Qt::LeftButton);
+    QTest::keyClicks(window->edtCaption, QStringLiteral("Empty"));
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naSave), Qt::LeftButton);
+    const QString empty = window->SelectedSchemeID();
+    ASSERT_FALSE(empty.isEmpty());
+    ui.Expect(TMsgKind::Confirmation, QStringLiteral("Do you really want to delete this item of ApplicationSchemes ?"),
+              TAnswer::OK);
+    QTest::mouseClick(window->navSchemes->Button(TNavigator::naDelete), Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("APPLICATIONSCHEMES"), QStringLiteral("APPLICATIONSCHEMEID=") + empty), 0);
     EXPECT_TRUE(ui.AllConsumed()) << ui.Transcript().join('\n');
 }
 
