@@ -255,13 +255,21 @@ bool TfrmMetabolites::SavePage(int index, bool ask)
     TPage& page = *m_pageData[std::size_t(index)];
     if (!PageUnsaved(page))
         return true;
-    auto* link = static_cast<TdciMetabolites*>(page.connector->SelectedObject());
+    const QString linkId = page.connector->SelectedObject()->ItemID();
     if (!page.connector->SaveSelectedRow(ask) || PageUnsaved(page))
         return false;
+    // "No" drops a new link altogether: only a link that was stored is looked at.
+    const TdciMetabolites* saved = nullptr;
     QList<double> fractions;
-    for (int i = 0; i < page.links.Count(); ++i)
-        fractions << page.links.ItemAt(i)->get<M::FraPrtDau>();
-    for (const QString& warning : MetaboliteSaveWarnings(link->get<M::FraPrtDau>(), fractions))
+    for (int i = 0; i < page.links.Count(); ++i) {
+        const TdciMetabolites* item = page.links.ItemAt(i);
+        fractions << item->get<M::FraPrtDau>();
+        if (item->ItemID() == linkId)
+            saved = item;
+    }
+    if (!saved)
+        return true;
+    for (const QString& warning : MetaboliteSaveWarnings(saved->get<M::FraPrtDau>(), fractions))
         m_ui.ShowWarning(warning);
     return true;
 }

@@ -154,7 +154,7 @@ TEST_F(FrameworkTest, InsertFocusesTheFieldOfItsOwnTableWhereAnotherTableHasTheS
 TEST_F(FrameworkTest, ClickingARowWhileANewRecordIsPendingGoesToTheRecordClicked)
 {
     Exec("INSERT INTO TILLAGESCHEMES (TILLAGESCHEMECODE, DESCRIPTION, LOCKED) VALUES ('DISC', 'Disc harrow', 'No')");
-    for (const QString typed : {QString(), QString("ZZZ")}) {
+    for (const QString& typed : {QString(), QString("ZZZ")}) {
         SCOPED_TRACE(typed.toStdString());
         OpenAt("TillageSchemes", "TILLAGESCHEMECODE", "DISC");
         EditorWindow window(Context(), Tillage());

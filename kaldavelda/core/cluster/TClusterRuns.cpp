@@ -80,17 +80,6 @@ TEngineRunResult JudgeStatus(int status, const QString& runDirectory, qint32 run
     return TEngineRunner::Judge(process, runDirectory, inputName);
 }
 
-// "12_3" from a ticket file; empty when it holds anything else.
-QString ReadTicket(const QString& path)
-{
-    static const QRegularExpression ticket(QStringLiteral("^[0-9]+_[0-9]+$"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromLatin1(file.readAll()).trimmed();
-    return ticket.match(text).hasMatch() ? text : QString();
-}
-
 } // namespace
 
 TClusterRuns::TClusterRuns(TdmVelda& dm, IUserInterface& ui, const IClock& clock, ICalculationHost& host,
@@ -99,16 +88,7 @@ TClusterRuns::TClusterRuns(TdmVelda& dm, IUserInterface& ui, const IClock& clock
 {
 }
 
-QString TClusterRuns::TicketFileName(qint32 runId) { return RunFileName(runId, QStringLiteral("slurm")); }
-
 QString TClusterRuns::StatusFileName(qint32 runId) { return RunFileName(runId, QStringLiteral("status")); }
-
-void TClusterRuns::CheckNotOnCluster(const QString& runDirectory, qint32 runId)
-{
-    const QString ticket = ReadTicket(QDir(runDirectory).filePath(TicketFileName(runId)));
-    if (!ticket.isEmpty())
-        throw EKaldaError(QStringLiteral("Run %1 is still on the cluster as job %2; collect it first.").arg(runId).arg(ticket));
-}
 
 QString TClusterRuns::JobScript(const QString& runDirectory, const QList<qint32>& runIds)
 {
@@ -181,14 +161,14 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
             const QString ticket = QStringLiteral("%1_%2").arg(jobId).arg(i);
             operations.LocateRun(runIds[i]);
             calculator.PrepareCurrentRun();
-            WriteTextFile(runDir.filePath(TicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
+            WriteTextFile(runDir.filePath(ClusterTicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
             submitted << QString::number(runIds[i]) + QLatin1Char('\t') + ticket;
         }
     } catch (...) {
         // The held job never runs: no task may write into runs nobody will collect.
         TSlurmCommands::Run(QStringLiteral("scancel"), {jobId});
         for (qint32 runId : runIds)
-            QFile::remove(runDir.filePath(TicketFileName(runId)));
+            QFile::remove(runDir.filePath(ClusterTicketFileName(runId)));
         throw;
     }
     TSlurmCommands::Release(jobId);
@@ -215,9 +195,9 @@ TCollectSummary TClusterRuns::Collect()
     TRunOperations operations(m_dm, m_ui, m_clock, [this] { return m_runDirectory; }, m_engineFolder);
     TRunCalculator calculator(m_dm, m_ui, m_clock, m_host, m_runDirectory, m_engineFolder);
     for (qint32 runId : pending) {
-        const QString ticketPath = runDir.filePath(TicketFileName(runId));
+        const QString ticketPath = runDir.filePath(ClusterTicketFileName(runId));
         const QString statusPath = runDir.filePath(StatusFileName(runId));
-        const QString ticket = ReadTicket(ticketPath);
+        const QString ticket = ClusterTicketOf(m_runDirectory, runId);
         const QString state = states.value(ticket);
         TEngineRunResult result;
         if (QFileInfo::exists(statusPath)) {

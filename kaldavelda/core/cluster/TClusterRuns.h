@@ -38,11 +38,7 @@ public:
     // left for a later call.
     TCollectSummary Collect();
 
-    // Refuses a run still on the cluster: its task may yet write the run's files,
-    // and collecting it would overwrite whatever was recorded meanwhile.
-    static void CheckNotOnCluster(const QString& runDirectory, qint32 runId);
-    // The ticket and status file names of run N.
-    static QString TicketFileName(qint32 runId);
+    // The status file name of run N (its ticket: ClusterTicketFileName).
     static QString StatusFileName(qint32 runId);
     // The script of the job array: task i runs the command file of runIds[i] in
     // the run directory and leaves its exit status.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -153,4 +154,23 @@ QString ReadErrorText(const QString& path)
         }
     }
     return text;
+}
+
+QString ClusterTicketFileName(int runId) { return RunFileName(runId, QStringLiteral("slurm")); }
+
+QString ClusterTicketOf(const QString& runDirectory, int runId)
+{
+    static const QRegularExpression ticket(QStringLiteral("^[0-9]+_[0-9]+$"));
+    QFile file(QDir(runDirectory).filePath(ClusterTicketFileName(runId)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll()).trimmed();
+    return ticket.match(text).hasMatch() ? text : QString();
+}
+
+void CheckNotOnCluster(const QString& runDirectory, int runId)
+{
+    const QString ticket = ClusterTicketOf(runDirectory, runId);
+    if (!ticket.isEmpty())
+        throw EKaldaError(QStringLiteral("Run %1 is still on the cluster as job %2; collect it first.").arg(runId).arg(ticket));
 }

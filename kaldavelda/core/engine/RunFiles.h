@@ -42,3 +42,12 @@ QString ReadErrorText(const QString& path);
 
 // Raises EInOutError unless `runDirectory` is an absolute path of an existing folder.
 void CheckRunDirectory(const QString& runDirectory);
+
+// A run submitted to the cluster keeps N.slurm, holding its task ("12_3"), until it
+// is collected.
+QString ClusterTicketFileName(int runId);
+// The run's task on the cluster, or empty text when it is not there.
+QString ClusterTicketOf(const QString& runDirectory, int runId);
+// Refuses a run still on the cluster: its task may yet write the run's files, and
+// collecting it would overwrite whatever was recorded here meanwhile.
+void CheckNotOnCluster(const QString& runDirectory, int runId);

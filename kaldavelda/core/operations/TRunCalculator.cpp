@@ -3,7 +3,6 @@
 #include "Errors.h"
 #include "Format.h"
 #include "TerminationSignals.h"
-#include "cluster/TClusterRuns.h"
 #include "datamodule/RunColumns.h"
 #include "datamodule/TdmVelda.h"
 #include "engine/RunFiles.h"
@@ -101,7 +100,7 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
         for (runs.First(); !runs.Eof(); runs.Next())
             if (isChosen()) {
                 ++count;
-                TClusterRuns::CheckNotOnCluster(m_runDirectory, qint32(runs.Integer(QLatin1String(RunColumn::RunId))));
+                CheckNotOnCluster(m_runDirectory, qint32(runs.Integer(QLatin1String(RunColumn::RunId))));
             }
     }
     const TBookmark remembered = runs.GetBookmark();
