@@ -4,7 +4,8 @@
 //
 // The import of a groundwater file of 100,000 lines through the data module, from
 // the question to "Imported: ...": reading and checking the file, replacing the
-// series in one transaction, repositioning the tables. Aim: under 2 s.
+// series in one transaction, repositioning the tables and reading the series back
+// into the table the boundaries editor shows. Aim: under 2 s.
 //
 // Both run on copies as shipped (synchronous page writes) and, to tell the work from
 // the waiting for the disk, on copies with asynchronous writes.
@@ -97,9 +98,19 @@ void BM_ImportHundredThousandGroundwaterLevels(benchmark::State& state)
     TSystemClock clock;
     {
         TdmVelda dm(ui, clock);
+        // As the boundaries editor has them: the location, its boundary row and the
+        // series shown, so the import reads the new series back into its table.
+        TDataset& locations = dm.Table(QStringLiteral("LOCATIONS"));
+        locations.Open();
+        locations.Locate(QStringLiteral("LOCATIONCODE"), QStringLiteral("ZANDVLIET"));
+        dm.Table(QStringLiteral("LOCATIONLBOGROUNDWATERS")).Open();
+        TDataset& series = dm.Table(QStringLiteral("LOCATIONLBOGROUNDWATERTS"));
+        series.Open();
         for (auto _ : state)
             if (!ImportGroundwaterLevels(dm, QStringLiteral("ZANDVLIET")))
                 state.SkipWithError("the import did not run");
+        if (series.RecordCount() != kLines)
+            state.SkipWithError("the series shown is not the one imported");
         state.counters["rows"] = kLines;
     }
     db = QSqlDatabase();

@@ -138,7 +138,7 @@ void TNavigator::Update(const TActionStatus& status)
     // Left to the connector, these keys would insert and delete past the window's
     // own questions and clean-up (the guard of a scheme's results, a deleted
     // item's folder).
-    if (DacGrid* grid = m_connector.Grid(); grid && grid != m_keyGrid) {
+    if (DacGrid* grid = m_connector.Grid(); grid && grid != m_keyGrid.data()) {
         grid->installEventFilter(this);
         m_keyGrid = grid;
     }
@@ -148,7 +148,7 @@ void TNavigator::Update(const TActionStatus& status)
 
 bool TNavigator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_keyGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched == m_keyGrid.data()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const TAction action = key->key() == Qt::Key_Insert ? naInsert
                                : key->key() == Qt::Key_Delete ? naDelete

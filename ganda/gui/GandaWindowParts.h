@@ -67,5 +67,5 @@ private:
     QPushButton* m_buttons[naCount] = {};
     std::function<void()> m_work[naCount];
     bool m_allowed[naCount] = {true, true, true, true, true, true, true};
-    QPointer<DacGrid> m_keyGrid;
+    QPointer<QObject> m_keyGrid; // a QObject: it is looked at while the grid is being destroyed
 };
