@@ -31,7 +31,9 @@ fi
 suppressions=$(pwd)/scripts/lsan.supp
 # KV_DETECT_LEAKS=0 where the leak checker cannot stop a process's threads (it needs
 # ptrace, which some containers refuse: "LeakSanitizer does not work under ptrace").
-export ASAN_OPTIONS="detect_leaks=${KV_DETECT_LEAKS:-1}:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# KV_STRICT_STRINGS=0 for the tests that open an X display: the system's X keyboard
+# library reads past a string through strndup, which only the strict check reports.
+export ASAN_OPTIONS="detect_leaks=${KV_DETECT_LEAKS:-1}:abort_on_error=0:strict_string_checks=${KV_STRICT_STRINGS:-1}:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
