@@ -82,10 +82,12 @@ fi
 touch "$work/installed"
 sleep 1
 
+# A sanitizer build's settings (colon-separated, no blanks) still reach the programs.
 user() {
+  # shellcheck disable=SC2086 # each expands to one NAME=VALUE word or to nothing
   $as_user env -i PATH=/usr/bin:/bin HOME="$user_home" XDG_CONFIG_DIRS="$machine" \
     XDG_CONFIG_HOME="$user_home/.config" XDG_DATA_HOME="$user_home/.local/share" XDG_RUNTIME_DIR="$runtime" \
-    TMPDIR="$runtime" "$@"
+    TMPDIR="$runtime" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@"
 }
 
 db="$user_home/Demonstration.fdb"
