@@ -1,6 +1,6 @@
 // Upgrading real databases: from the oldest version the chain of steps must give the
 // schema of a new database, keep the user's rows, report every step and wait where
-// a statement reconnects; failures stop the chain where the specification says.
+// a statement reconnects; a failure stops the chain at the step that failed.
 #include "UpgradeFixtures.h"
 
 #include "Errors.h"
