@@ -2,6 +2,7 @@
 // the engine's own work: the engine here exits at once. Per run that is the result
 // reset, the input file with its weather and boundary files, starting and waiting
 // for the engine, and recording the outcome. Aim: a median under 60 ms per run.
+#include "BenchRuns.h"
 #include "database/ScenarioDatabase.h"
 #include "operations/TRunCalculator.h"
 #include "datamodule/TdmVelda.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,30 +31,6 @@ public:
     }
 };
 
-// Copies run 1 of the demonstration data (1991-2010) and its detail rows 50 times
-// and selects only the copies.
-void MakeRuns(const QSqlDatabase& db)
-{
-    for (const char* table : {"RUNS", "RUNPRINTVARIABLES", "RUNPRINTOUTPUTDEPTHS", "RUNPRINTVERTPROFDATES", "CNTSYSEQL",
-                              "CNTSYSNEQ"}) {
-        const QSqlRecord record = db.record(QLatin1String(table));
-        QStringList columns, values;
-        for (int i = 0; i < record.count(); ++i) {
-            columns << record.fieldName(i);
-            values << (record.fieldName(i) == QLatin1String("RUNID") ? QStringLiteral("%1") : record.fieldName(i));
-        }
-        for (int id = kFirstId; id < kFirstId + kRuns; ++id)
-            ExecSQL(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE RUNID=1")
-                            .arg(QLatin1String(table), columns.join(','), values.join(',').arg(id)));
-    }
-}
-
-void Reselect(const QSqlDatabase& db)
-{
-    ExecSQL(db, QStringLiteral("UPDATE RUNS SET SELECTEDFOREXECUTION = CASE WHEN RUNID >= %1 THEN 'Yes' ELSE ' ' END")
-                    .arg(kFirstId));
-}
-
 void BM_CalculateFiftyRuns(benchmark::State& state)
 {
     QTemporaryDir root;
@@ -64,11 +39,9 @@ void BM_CalculateFiftyRuns(benchmark::State& state)
     QDir().mkpath(engineDir);
     QDir().mkpath(runDir);
     QFile::link(QStringLiteral("/bin/true"), QDir(engineDir).filePath(QStringLiteral("Varurodeda")));
-    const QString dbPath = root.filePath(QStringLiteral("bench.fdb"));
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/data/scenario_template.fdb"), dbPath);
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
-    QSqlDatabase db = OpenScenarioDatabase(dbPath);
-    MakeRuns(db);
+    QSqlDatabase db = OpenBenchDatabase(root);
+    // 50 copies of the demonstration's first run; only the copies are calculated.
+    CopyFirstRun(db, kFirstId, kRuns);
 
     TConsoleUserInterface ui;
     TSystemClock clock;
@@ -81,7 +54,7 @@ void BM_CalculateFiftyRuns(benchmark::State& state)
         TRunCalculator calculator(dm, ui, clock, host, runDir, engineDir);
         for (auto _ : state) {
             state.PauseTiming();
-            Reselect(db);
+            SelectRunsFrom(db, kFirstId);
             runs.Refresh();
             state.ResumeTiming();
             QElapsedTimer timer;

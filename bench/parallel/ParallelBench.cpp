@@ -2,6 +2,7 @@
 // the stand-in engine doing its normal work, one engine at a time against two at
 // once, in the same process. Aim: two engines at least 1.7 times as fast on two
 // cores. The figure printed at the end is the ratio of the median wall times.
+#include "BenchRuns.h"
 #include "database/ScenarioDatabase.h"
 #include "datamodule/TdmVelda.h"
 #include "operations/TRunCalculator.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -42,22 +42,6 @@ private:
     int m_parallelRuns;
 };
 
-void MakeRuns(const QSqlDatabase& db)
-{
-    for (const char* table : {"RUNS", "RUNPRINTVARIABLES", "RUNPRINTOUTPUTDEPTHS", "RUNPRINTVERTPROFDATES", "CNTSYSEQL",
-                              "CNTSYSNEQ"}) {
-        const QSqlRecord record = db.record(QLatin1String(table));
-        QStringList columns, values;
-        for (int i = 0; i < record.count(); ++i) {
-            columns << record.fieldName(i);
-            values << (record.fieldName(i) == QLatin1String("RUNID") ? QStringLiteral("%1") : record.fieldName(i));
-        }
-        for (int id = kFirstId; id < kFirstId + kRuns; ++id)
-            ExecSQL(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE RUNID=1")
-                            .arg(QLatin1String(table), columns.join(','), values.join(',').arg(id)));
-    }
-}
-
 void BM_FortyRuns(benchmark::State& state)
 {
     const int engines = int(state.range(0));
@@ -65,11 +49,8 @@ void BM_FortyRuns(benchmark::State& state)
     QTemporaryDir root;
     const QString runDir = root.filePath(QStringLiteral("runs"));
     QDir().mkpath(runDir);
-    const QString dbPath = root.filePath(QStringLiteral("bench.fdb"));
-    QFile::copy(bin + QStringLiteral("/data/scenario_template.fdb"), dbPath);
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
-    QSqlDatabase db = OpenScenarioDatabase(dbPath);
-    MakeRuns(db);
+    QSqlDatabase db = OpenBenchDatabase(root);
+    CopyFirstRun(db, kFirstId, kRuns);
     {
         TConsoleUserInterface ui;
         TSystemClock clock;
@@ -82,8 +63,7 @@ void BM_FortyRuns(benchmark::State& state)
         TRunCalculator calculator(dm, ui, clock, host, runDir, bin);
         for (auto _ : state) {
             state.PauseTiming();
-            ExecSQL(db, QStringLiteral("UPDATE RUNS SET SELECTEDFOREXECUTION = CASE WHEN RUNID >= %1 THEN 'Yes' ELSE ' ' END")
-                            .arg(kFirstId));
+            SelectRunsFrom(db, kFirstId);
             runs.Refresh();
             state.ResumeTiming();
             const auto start = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // kvbatch's command line, driven in-process the way its main drives it.
 #include "ProcessTools.h"
 #include "TestSupport.h"
-#include "batch/TBatchCommandLine.h"
+#include "InProcessKvbatch.h"
 #include "../connection/ConnectionFixtures.h"
 
 #include <QDir>
@@ -13,14 +13,7 @@ class BatchCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override { m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Batch.fdb"); }
 
-    int Run(const QStringList& args)
-    {
-        m_out.clear();
-        m_err.clear();
-        TBatchCommandLine commandLine(
-            BinDir(), [this](const QString& line) { m_out << line; }, [this](const QString& line) { m_err << line; });
-        return commandLine.Run(args);
-    }
+    int Run(const QStringList& args) { return m_kvbatch.Run(args); }
 
     QString Value(const QString& sql) { return LocalValue(m_db, sql).toString(); }
 
@@ -35,8 +28,9 @@ protected:
 
     TScratch m_scratch;
     QString m_db;
-    QStringList m_out;
-    QStringList m_err;
+    TInProcessKvbatch m_kvbatch;
+    QStringList& m_out = m_kvbatch.out;
+    QStringList& m_err = m_kvbatch.err;
 };
 
 // A question a script cannot see is never answered Yes on its behalf: the command

@@ -6,6 +6,7 @@
 #include "database/ScenarioDatabase.h"
 #include "operations/TRunCalculator.h"
 #include "datamodule/TdmVelda.h"
+#include "CalculationScene.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -48,25 +49,10 @@ public:
     QList<QPair<qint32, int>> outcomes;
 };
 
-class CalculationTest : public ::testing::Test {
+class CalculationTest : public ::testing::Test, protected TCalculationScene {
 protected:
-    void SetUp() override
-    {
-        m_path = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Calc.fdb");
-        m_db = OpenScenarioDatabase(m_path);
-        m_runDir = m_scratch.Path("Calc");
-        QDir().mkpath(m_runDir);
-        m_dm = std::make_unique<TdmVelda>(m_ui, m_clock);
-        m_dm->SetRunDirectory(m_runDir);
-        m_dm->Table("Projects").Open();
-        m_dm->Table("Runs").Open();
-    }
-    void TearDown() override
-    {
-        m_dm.reset();
-        m_db = QSqlDatabase();
-        CloseScenarioDatabase();
-    }
+    void SetUp() override { OpenScene("Calc"); }
+    void TearDown() override { CloseScene(); }
     QVariantMap Row(int runId)
     {
         QSqlQuery q = ExecSQL(m_db, "SELECT RESULTSSUMMARY, RESULTSDETAILED, RESULTSREPORT, SELECTEDFOREXECUTION, "
@@ -77,14 +63,7 @@ protected:
     }
     TRunCalculator Calculator() { return TRunCalculator(*m_dm, m_ui, m_clock, m_host, m_runDir, BinDir()); }
 
-    TScratch m_scratch;
-    QString m_path;
-    QString m_runDir;
-    QSqlDatabase m_db;
-    TTestUserInterface m_ui;
-    TFixedClock m_clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     TRecordingHost m_host;
-    std::unique_ptr<TdmVelda> m_dm;
 };
 
 } // namespace

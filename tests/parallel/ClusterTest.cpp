@@ -5,7 +5,7 @@
 #include "ParallelFixtures.h"
 #include "SlurmCluster.h"
 #include "TestSupport.h"
-#include "batch/TBatchCommandLine.h"
+#include "../batch/InProcessKvbatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,20 +41,14 @@ class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override { m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Cluster.fdb"); }
 
-    int Run(const QStringList& args)
-    {
-        m_out.clear();
-        m_err.clear();
-        TBatchCommandLine commandLine(
-            BinDir(), [this](const QString& line) { m_out << line; }, [this](const QString& line) { m_err << line; });
-        return commandLine.Run(args);
-    }
+    int Run(const QStringList& args) { return m_kvbatch.Run(args); }
     QStringList Tickets() { return QDir(m_scratch.Path("Cluster")).entryList({"*.slurm", "*.status"}, QDir::Files); }
 
     TScratch m_scratch;
     QString m_db;
-    QStringList m_out;
-    QStringList m_err;
+    TInProcessKvbatch m_kvbatch;
+    QStringList& m_out = m_kvbatch.out;
+    QStringList& m_err = m_kvbatch.err;
 };
 
 TEST_F(ClusterTest, WhatTheClusterCannotDoRecordsNothing)

@@ -3,6 +3,7 @@
 // engine behind.
 #include "../batch/ProcessTools.h"
 #include "../connection/ConnectionFixtures.h"
+#include "../mainwindow/CalculationScene.h"
 #include "ParallelFixtures.h"
 #include "TestSupport.h"
 #include "database/ScenarioDatabase.h"
@@ -75,26 +76,14 @@ void WriteEngine(const QString& folder)
     engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-class ParallelFailureTest : public ::testing::TestWithParam<bool> {
+class ParallelFailureTest : public ::testing::TestWithParam<bool>, protected TCalculationScene {
 protected:
     void SetUp() override
     {
-        m_path = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Fail.fdb");
-        m_db = OpenScenarioDatabase(m_path);
-        m_runDir = m_scratch.Path("Fail");
-        QDir().mkpath(m_runDir);
+        OpenScene("Fail");
         WriteEngine(m_scratch.Path("engine"));
-        m_dm = std::make_unique<TdmVelda>(m_ui, m_clock);
-        m_dm->SetRunDirectory(m_runDir);
-        m_dm->Table("Projects").Open();
-        m_dm->Table("Runs").Open();
     }
-    void TearDown() override
-    {
-        m_dm.reset();
-        m_db = QSqlDatabase();
-        CloseScenarioDatabase();
-    }
+    void TearDown() override { CloseScene(); }
     QString Summary(int runId)
     {
         return SingleValue(m_db, "SELECT RESULTSSUMMARY FROM RUNS WHERE RUNID=" + QString::number(runId)).toString();
@@ -116,14 +105,7 @@ protected:
         QList<QPair<qint32, int>> outcomes;
     };
 
-    TScratch m_scratch;
-    QString m_path;
-    QString m_runDir;
-    QSqlDatabase m_db;
-    TTestUserInterface m_ui;
-    TFixedClock m_clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
     THost m_host;
-    std::unique_ptr<TdmVelda> m_dm;
 };
 
 TEST_P(ParallelFailureTest, AFailingRunAmongSeveral)

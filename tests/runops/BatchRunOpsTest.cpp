@@ -2,7 +2,7 @@
 // in-process the way its main drives them.
 #include "TestSupport.h"
 #include "../connection/ConnectionFixtures.h"
-#include "batch/TBatchCommandLine.h"
+#include "../batch/InProcessKvbatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,14 +17,7 @@ protected:
         archives = scratch.Path("archives");
         QDir().mkpath(archives);
     }
-    int Kvbatch(const QStringList& args)
-    {
-        out.clear();
-        err.clear();
-        return TBatchCommandLine(BinDir(), [this](const QString& line) { out << line; },
-                                 [this](const QString& line) { err << line; })
-            .Run(args);
-    }
+    int Kvbatch(const QStringList& args) { return kvbatch.Run(args); }
     QString Value(const QString& sql) const { return LocalValue(db, sql).toString(); }
     QStringList Files(const QString& folder) const
     {
@@ -36,8 +29,9 @@ protected:
     TScratch scratch;
     QString db;
     QString archives;
-    QStringList out;
-    QStringList err;
+    TInProcessKvbatch kvbatch;
+    QStringList& out = kvbatch.out;
+    QStringList& err = kvbatch.err;
 };
 
 TEST_F(BatchRunOpsTest, AScriptCopiesMovesArchivesAndDeletesRuns)

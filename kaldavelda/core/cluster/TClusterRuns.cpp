@@ -6,8 +6,6 @@
 #include "cluster/SlurmCommands.h"
 #include "engine/RunFiles.h"
 #include "engine/TEngineRunner.h"
-#include "operations/TRunCalculator.h"
-#include "operations/TRunOperations.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +82,9 @@ TEngineRunResult JudgeStatus(int status, const QString& runDirectory, qint32 run
 
 TClusterRuns::TClusterRuns(TdmVelda& dm, IUserInterface& ui, const IClock& clock, ICalculationHost& host,
                            const QString& runDirectory, const QString& engineFolder)
-    : m_dm(dm), m_ui(ui), m_clock(clock), m_host(host), m_runDirectory(runDirectory), m_engineFolder(engineFolder)
+    : m_ui(ui), m_runDirectory(runDirectory), m_engineFolder(engineFolder),
+      m_operations(dm, ui, clock, [runDirectory] { return runDirectory; }, engineFolder),
+      m_calculator(dm, ui, clock, host, runDirectory, engineFolder)
 {
 }
 
@@ -127,14 +127,13 @@ void TClusterRuns::CheckNodesSeeRunDirectory() const
 QStringList TClusterRuns::Submit(QList<qint32> runIds)
 {
     CheckRunDirectory(m_runDirectory);
-    TRunOperations operations(m_dm, m_ui, m_clock, [this] { return m_runDirectory; }, m_engineFolder);
     if (runIds.isEmpty())
-        runIds = operations.ChosenRunIds();
+        runIds = m_operations.ChosenRunIds();
     if (runIds.isEmpty())
         throw EKaldaError(QStringLiteral("No runs selected in this project. Select a run by double clicking on the grid."));
     const QDir runDir(m_runDirectory);
     for (qint32 runId : runIds) {
-        if (!operations.LocateRun(runId))
+        if (!m_operations.LocateRun(runId))
             throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
         CheckNotOnCluster(m_runDirectory, runId);
     }
@@ -144,11 +143,10 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
     // have them stops the submission while the old results still stand. The job is
     // held until every run is reset and its inputs are written again, as a
     // calculation here writes them (they describe the reset run).
-    TRunCalculator calculator(m_dm, m_ui, m_clock, m_host, m_runDirectory, m_engineFolder);
     const QString enginePath = TEngineRunner(m_ui, m_engineFolder, m_runDirectory).EnginePath();
     for (qint32 runId : runIds) {
-        operations.LocateRun(runId);
-        const QString inputName = calculator.WriteInputOfCurrentRun();
+        m_operations.LocateRun(runId);
+        const QString inputName = m_calculator.WriteInputOfCurrentRun();
         TEngineRunner::WriteCommandFile(runDir.filePath(TEngineRunner::CommandFileName(runId)), enginePath, inputName);
         QFile::remove(runDir.filePath(StatusFileName(runId)));
     }
@@ -159,8 +157,8 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
     try {
         for (int i = 0; i < runIds.size(); ++i) {
             const QString ticket = QStringLiteral("%1_%2").arg(jobId).arg(i);
-            operations.LocateRun(runIds[i]);
-            calculator.PrepareCurrentRun();
+            m_operations.LocateRun(runIds[i]);
+            m_calculator.PrepareCurrentRun();
             WriteTextFile(runDir.filePath(ClusterTicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
             submitted << QString::number(runIds[i]) + QLatin1Char('\t') + ticket;
         }
@@ -192,8 +190,6 @@ TCollectSummary TClusterRuns::Collect()
     // Asked before the status files are looked at: a task the cluster calls ended
     // has written its status by then, if it ever will.
     const QMap<QString, QString> states = TSlurmCommands::TaskStates();
-    TRunOperations operations(m_dm, m_ui, m_clock, [this] { return m_runDirectory; }, m_engineFolder);
-    TRunCalculator calculator(m_dm, m_ui, m_clock, m_host, m_runDirectory, m_engineFolder);
     for (qint32 runId : pending) {
         const QString ticketPath = runDir.filePath(ClusterTicketFileName(runId));
         const QString statusPath = runDir.filePath(StatusFileName(runId));
@@ -215,8 +211,8 @@ TCollectSummary TClusterRuns::Collect()
                     .arg(ticket.isEmpty() ? QStringLiteral("?") : ticket,
                          state.isEmpty() ? QStringLiteral("no longer known to the cluster") : state);
         }
-        if (operations.LocateRun(runId)) {
-            calculator.RecordCurrentRun(result, false);
+        if (m_operations.LocateRun(runId)) {
+            m_calculator.RecordCurrentRun(result, false);
             ++summary.Recorded;
             if (result.Outcome != eoSuccess)
                 ++summary.Failed;

@@ -10,13 +10,13 @@
 // the engine has ended.
 #include "Sleeper.h"
 #include "UserInterface.h"
+#include "operations/TRunCalculator.h"
+#include "operations/TRunOperations.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class ICalculationHost;
-class TdmVelda;
 
 struct TCollectSummary {
     int Recorded = 0;
@@ -47,10 +47,11 @@ public:
 private:
     void CheckNodesSeeRunDirectory() const;
 
-    TdmVelda& m_dm;
     IUserInterface& m_ui;
-    const IClock& m_clock;
-    ICalculationHost& m_host;
     QString m_runDirectory;
     QString m_engineFolder;
+    // Submitted and collected runs are found, reset and recorded as a calculation
+    // here finds, resets and records them.
+    TRunOperations m_operations;
+    TRunCalculator m_calculator;
 };

@@ -90,7 +90,7 @@ bool TRunCalculator::CalculateRuns(const QList<qint32>& runIds)
 bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expected)
 {
     TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
-    int count = 0;
+    QList<qint32> chosen;
     {
         TBusyCursor busy(m_ui);
         m_dm.PostPendingRun();
@@ -99,10 +99,11 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
         TKeepPosition keep(runs);
         for (runs.First(); !runs.Eof(); runs.Next())
             if (isChosen()) {
-                ++count;
-                CheckNotOnCluster(m_runDirectory, qint32(runs.Integer(QLatin1String(RunColumn::RunId))));
+                chosen << qint32(runs.Integer(QLatin1String(RunColumn::RunId)));
+                CheckNotOnCluster(m_runDirectory, chosen.last());
             }
     }
+    const int count = int(chosen.size());
     const TBookmark remembered = runs.GetBookmark();
     if (count == 0 || (expected >= 0 && count != expected)) {
         if (expected >= 0 && count != expected)
@@ -120,7 +121,7 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
     m_host.ShowRunStatusPage();
     bool stop = false;
     if (options.parallelRuns > 1 && count > 1) {
-        stop = !CalculateInParallel(isChosen, count, options);
+        stop = !CalculateInParallel(chosen, options);
     } else {
         int index = 0;
         for (runs.First(); !runs.Eof() && !stop; m_ui.ProcessEvents()) {
@@ -227,15 +228,9 @@ void TRunCalculator::LocateRun(qint32 runId)
         throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
 }
 
-bool TRunCalculator::CalculateInParallel(const std::function<bool()>& isChosen, int count,
-                                         const TMultipleRunOptions& options)
+bool TRunCalculator::CalculateInParallel(QList<qint32> waiting, const TMultipleRunOptions& options)
 {
-    TDataset& runs = m_dm.Table(QStringLiteral("Runs"));
-    QList<qint32> waiting;
-    for (runs.First(); !runs.Eof(); runs.Next())
-        if (isChosen())
-            waiting << qint32(runs.Integer(QLatin1String(RunColumn::RunId)));
-
+    const int count = int(waiting.size());
     TEngineBatch engines(m_ui, m_engineFolder, m_runDirectory);
     // The host's disabled state lasts while any engine runs.
     struct TEnginesRunning {

@@ -79,7 +79,8 @@ public:
 private:
     bool Calculate(const std::function<bool()>& isChosen, int count);
     void CalculateCurrentRun(int index, int count, const TMultipleRunOptions& options, bool& stop);
-    bool CalculateInParallel(const std::function<bool()>& isChosen, int count, const TMultipleRunOptions& options);
+    // The runs in `waiting` (chosen ones of the current project, in table order).
+    bool CalculateInParallel(QList<qint32> waiting, const TMultipleRunOptions& options);
     void LocateRun(qint32 runId);
 
     TdmVelda& m_dm;

@@ -19,6 +19,12 @@ namespace {
 
 QString Col(const char* column) { return QLatin1String(column); }
 
+// The project of a run as stored; invalid when there is no such run.
+QVariant ProjectOfRun(const QSqlDatabase& db, qint32 runId)
+{
+    return SingleValue(db, QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+}
+
 } // namespace
 
 TRunOperations::TRunOperations(TdmVelda& dm, IUserInterface& ui, const IClock& clock,
@@ -124,8 +130,7 @@ QString TRunOperations::RunFilePath(const QString& extension) const
 bool TRunOperations::LocateRun(qint32 runId)
 {
     OpenRunTables();
-    const QVariant project =
-        SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+    const QVariant project = ProjectOfRun(m_dm.Database(), runId);
     return project.isValid() && m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), project) &&
            Runs().Locate(Col(RunColumn::RunId), runId);
 }
@@ -295,8 +300,7 @@ QList<TProjectChoice> TRunOperations::MoveTargets() const
 bool TRunOperations::MoveRun(qint32 runId, qint32 projectId)
 {
     OpenRunTables();
-    const QVariant current =
-        SingleValue(m_dm.Database(), QStringLiteral("SELECT PROJECTID FROM RUNS WHERE RUNID=") + QString::number(runId));
+    const QVariant current = ProjectOfRun(m_dm.Database(), runId);
     if (!current.isValid())
         throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
     if (!m_dm.Table(QStringLiteral("Projects")).Locate(Col(RunColumn::ProjectId), projectId))
