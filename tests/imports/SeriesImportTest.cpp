@@ -109,7 +109,7 @@ TEST_F(SeriesImportTest, BadFilesLeaveTheOldSeries)
 TEST_F(SeriesImportTest, FileWithoutDataLinesIsReportedAndChangesNothing)
 {
     const QStringList before = Series(kGroundwater);
-    for (const QByteArray content : {QByteArray(), QByteArray("* header only\n*\n")}) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("* header only\n*\n")}) {
         const QString file = WriteFile("empty.txt", content);
         AgreeAndChoose(TSeriesKind::GroundwaterLevels, file);
         EXPECT_EQ(Outcome([&] { ImportGroundwaterLevels(*dm, kLocation); }),

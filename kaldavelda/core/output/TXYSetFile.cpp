@@ -2,8 +2,7 @@
 
 #include "Errors.h"
 #include "Format.h"
-
-#include <QFile>
+#include "inputfile/SectionHelpers.h"
 
 namespace {
 
@@ -162,12 +161,7 @@ QStringList XYSetLines(const TGraphRequest& r)
 
 void WriteXYSetFile(const QString& path, const QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    TEngineTextFile file(path);
+    file.Lines(lines);
+    file.Close();
 }

@@ -62,8 +62,9 @@ struct TGraphRequest {
 // choice cannot be drawn (no profile dates, two substances, ...).
 QStringList XYSetLines(const TGraphRequest& request);
 
-// Writes the lines, each ended by CR LF, replacing the file; the file is closed in
-// any case. Raises EInOutError.
+// Writes the lines, each ended by CR LF, as the engine's input files are written:
+// the file is replaced whole, or left as it was when writing fails. Raises
+// EInOutError.
 void WriteXYSetFile(const QString& path, const QStringList& lines);
 
 // The profile column of a vertical-profile variable (5 to 12); raises EAssertion

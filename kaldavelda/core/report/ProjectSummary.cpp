@@ -36,10 +36,10 @@ TProjectSummary::TProjectSummary(const QSqlDatabase& db, qint32 projectId, const
                                  IUserInterface& ui)
 {
     // Ordered by run, so the rows come in the same order every time.
-    QSqlQuery runs = ExecSQL(db, Format("SELECT RUNID FROM RUNS WHERE PROJECTID=%d", {projectId}) +
-                                     QStringLiteral(" AND UPPER(RESULTSSUMMARY)=") +
-                                     QuotedSQL(UpperAscii(QLatin1String(ResultState::Available))) +
-                                     QStringLiteral(" ORDER BY RUNID"));
+    QSqlQuery runs = ExecSQL(db, Format(QStringLiteral("SELECT %s FROM RUNS WHERE %s=%d AND UPPER(%s)=%s ORDER BY %s"),
+                                        {RunColumn::RunId, RunColumn::ProjectId, projectId, RunColumn::ResultsSummary,
+                                         QuotedSQL(UpperAscii(QLatin1String(ResultState::Available))),
+                                         RunColumn::RunId}));
     QStringList resultNames;
     while (runs.next()) {
         const qint32 runId = runs.value(0).toInt();

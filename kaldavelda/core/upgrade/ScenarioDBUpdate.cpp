@@ -204,11 +204,7 @@ bool TfrmDBUpdate::UpgradeDatabase()
     const QString keeperName = m_connection + QStringLiteral("_keeper");
     struct TKeeper {
         QString name;
-        ~TKeeper()
-        {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
+        ~TKeeper() { CloseScenarioDatabase(name); }
     } keeper{keeperName};
     QSqlDatabase::cloneDatabase(m_connection, keeperName).open();
     Reopen(false);
