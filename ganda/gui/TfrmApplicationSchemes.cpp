@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using S = ApplicationSchemesTable;
 using AP = ApplicationsTable;
 
@@ -219,11 +221,7 @@ void TfrmApplicationSchemes::ReloadSchemes(QString schemeID)
     m_applicationsStale = true;
     m_schemeConnector->Start(schemeID);
     // Moving to another scheme first settles the applications shown.
-    ChainBeforeRowChange(*grdApplicationSchemes, [this] {
-        bool settled = false;
-        GandaGuarded(m_ui, [&] { settled = SaveApplication(true); });
-        return settled;
-    });
+    ChainBeforeRowChange(*grdApplicationSchemes, m_ui, [this] { return SaveApplication(true); });
 }
 
 QString TfrmApplicationSchemes::SelectedSchemeID() const
@@ -337,13 +335,10 @@ void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, QS
     m_applicationConnector->Start(applicationID);
     // Saving by leaving the row is saving all the same: a change the guard has not
     // seen yet (a new date) is put to it first.
-    ChainBeforeRowChange(*grdApplications, [this] {
+    ChainBeforeRowChange(*grdApplications, m_ui, [this] {
         const TDACDatabaseClassItem* application = m_applicationConnector->SelectedObject();
-        if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
-            return true;
-        bool allowed = false;
-        GandaGuarded(m_ui, [&] { allowed = doAllowChanges() != TAllow::Refused; });
-        return allowed;
+        return !application || (application->ItemState() != isEdited && application->ItemState() != isInserted)
+               || doAllowChanges() != TAllow::Refused;
     });
 }
 
@@ -491,12 +486,12 @@ bool TfrmApplicationSchemes::SavePending()
 
 void TfrmApplicationSchemes::accept()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::accept();
 }
 
 void TfrmApplicationSchemes::reject()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::reject();
 }

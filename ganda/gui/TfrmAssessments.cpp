@@ -420,11 +420,7 @@ void TfrmAssessments::RestartGrid(QString selectID)
     // A remembered assessment that is gone: the first one, without a word.
     const bool present = !selectID.isEmpty() && m_assessments->LocateByItemID(selectID, false);
     m_connector->Start(present ? selectID : QString());
-    ChainBeforeRowChange(*grdAssessments, [this] {
-        bool allowed = false;
-        GandaGuarded(m_ui, [&] { allowed = ConfirmInputsChange(); });
-        return allowed;
-    });
+    ChainBeforeRowChange(*grdAssessments, m_ui, [this] { return ConfirmInputsChange(); });
     if (TdciAssessments* selected = Selected())
         m_selectAfterReload = selected->ItemID();
     UpdateSelectionActions();
@@ -522,8 +518,7 @@ void TfrmAssessments::Interchange(int direction, TDACDatabaseClassItem* item)
 
 void TfrmAssessments::UpdateSelectionActions()
 {
-    const bool selected = m_assessments && m_assessments->IsOpen() && grdAssessments->Row() >= 1
-                          && !grdAssessments->Cells(colItemID, grdAssessments->Row()).isEmpty();
+    const bool selected = navigator->HasSelection();
     btnCalculate->setEnabled(selected);
     btnAssessmentReport->setEnabled(selected);
 }
@@ -809,7 +804,7 @@ void TfrmAssessments::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (GandaMayClose(m_ui, [this] { return SavePending(true); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(true); }))
         event->accept();
     else
         event->ignore();
