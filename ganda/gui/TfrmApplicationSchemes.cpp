@@ -393,35 +393,24 @@ TfrmApplicationSchemes::TAllow TfrmApplicationSchemes::doAllowChanges()
     const qint32 scheme = m_loadedScheme;
     if (m_clearedSchemes.count(scheme))
         return TAllow::Plain;
-    TAllow result = TAllow::Plain;
-    const auto ask = [this](const QString& text) {
-        return m_ui.Message(TMsgKind::Confirmation, text, TButtons::OKCancel) == TAnswer::OK;
-    };
-    switch (SchemeUsage(scheme, m_assessmentID)) {
-    case 0:
-        break;
-    case 1:
-        if (!ask(kChangeThisText))
-            return TAllow::Refused;
-        InvalidateSchemeResults(scheme);
-        result = TAllow::Confirmed;
-        break;
-    case 2:
-        if (!ask(kChangeOthersText))
-            return TAllow::Refused;
-        result = TAllow::Confirmed;
-        break;
-    case 3:
-        if (!ask(kChangeOthersResultsText))
-            return TAllow::Refused;
-        InvalidateSchemeResults(scheme);
-        result = TAllow::Confirmed;
-        break;
-    default:
+    // By SchemeUsage: the question asked (none when nothing depends on the
+    // scheme) and whether the scheme's results go once the user agrees.
+    const struct {
+        const QString* question;
+        bool invalidates;
+    } usages[] = {{nullptr, false}, {&kChangeThisText, true}, {&kChangeOthersText, false},
+                  {&kChangeOthersResultsText, true}};
+    const int usage = SchemeUsage(scheme, m_assessmentID);
+    if (usage < 0 || usage >= int(std::size(usages)))
         throw EAssertion(QStringLiteral("internal error in TfrmApplicationSchemes.doAllowChanges"));
-    }
+    const auto& rule = usages[usage];
+    if (rule.question
+        && m_ui.Message(TMsgKind::Confirmation, *rule.question, TButtons::OKCancel) != TAnswer::OK)
+        return TAllow::Refused;
+    if (rule.invalidates)
+        InvalidateSchemeResults(scheme);
     m_clearedSchemes.insert(scheme);
-    return result;
+    return rule.question ? TAllow::Confirmed : TAllow::Plain;
 }
 
 void TfrmApplicationSchemes::InsertApplication()
