@@ -81,6 +81,11 @@ const QString kSelectFirstText = QStringLiteral(
     "First select one or more assessments. To select double-click on an assessment in the table.");
 const QString kWebsite = QStringLiteral("https://www.orvalis.example/ganda");
 
+QString SubstanceCodeOf(const TKIMOGuidItem& substance)
+{
+    return substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString();
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
@@ -456,15 +461,14 @@ void TfrmAssessments::FillSubstances()
     const QSignalBlocker quiet(cbxSubstance);
     cbxSubstance->clear();
     for (const TKIMOGuidItem& substance : m_substances)
-        cbxSubstance->addItem(substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString(),
-                              substance.Guid);
+        cbxSubstance->addItem(SubstanceCodeOf(substance), substance.Guid);
 }
 
 QString TfrmAssessments::SubstanceCode(const QString& guid) const
 {
     for (const TKIMOGuidItem& substance : m_substances)
         if (substance.Guid.compare(guid, Qt::CaseInsensitive) == 0)
-            return substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString();
+            return SubstanceCodeOf(substance);
     return {};
 }
 
