@@ -20,10 +20,6 @@ class TdcAssessments;
 class TdciAssessments;
 class TdciProjects;
 
-// The remembered project of the assessments window.
-inline constexpr char kGandaLastOpenedProject[] = "LastOpenedProject";
-inline constexpr char kGandaDataPath[] = "DataPath";
-
 class TModelManager : public TSingleton<TModelManager> {
     friend class TSingleton<TModelManager>;
 

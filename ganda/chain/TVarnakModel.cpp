@@ -43,11 +43,11 @@ void TVarnakModel::SetNames(const QString& modelName, const QString& executableN
     m_executableName = executableName;
 }
 
-QString TVarnakModel::ModelDirectory() const { return m_assessmentDirectory + QLatin1Char('/') + m_modelName; }
+QString TVarnakModel::ModelDirectory() const { return GandaModelDirectory(m_assessmentDirectory, m_modelName); }
 
 QString TVarnakModel::AssessmentFile(const QString& extension) const
 {
-    return ModelDirectory() + QLatin1Char('/') + QString::number(m_assessment->get<A::AssessmentId>()) + extension;
+    return GandaModelFile(m_assessmentDirectory, m_modelName, m_assessment->get<A::AssessmentId>(), extension);
 }
 
 QString TVarnakModel::InputFile() const { return AssessmentFile(InputExtension()); }

@@ -3,6 +3,7 @@
 #include "DACValues.h"
 #include "Errors.h"
 #include "FileHelpers.h"
+#include "GandaModelFiles.h"
 #include "Format.h"
 #include "KIMOClient.h"
 
@@ -314,8 +315,8 @@ QString WriteVeldaPaddyInput(const TPaddyAssessmentData& data, const QString& mo
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandVeldaPaddyTemplate(data, plugin, booleanTrue);
-    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.vld"), {data.AssessmentID}),
-                                        input);
+    const QString path =
+        WriteLinesFile(modelDirectory, Format(QStringLiteral("%d"), {data.AssessmentID}) + kVeldaInputExtension, input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.VeldaMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".pnd"), TextLines(data.Scenario.VeldaPond));
     for (const char* extension : kCacheExtensions)

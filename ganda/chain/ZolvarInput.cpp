@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Format.h"
+#include "GandaModelFiles.h"
 #include "KIMOClient.h"
 
 #include <QRegularExpression>
@@ -195,8 +196,8 @@ QString WriteZolvarInput(const TPaddyAssessmentData& data, const QString& modelD
 {
     const QString stem = ScenarioFileStem(data.Scenario.Caption);
     const QStringList input = ExpandZolvarTemplate(data, plugin);
-    const QString path = WriteLinesFile(modelDirectory, Format(QStringLiteral("%d.zvr"), {data.AssessmentID}),
-                                        input);
+    const QString path =
+        WriteLinesFile(modelDirectory, Format(QStringLiteral("%d"), {data.AssessmentID}) + kZolvarInputExtension, input);
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".met"), TextLines(data.Scenario.ZolvarMeteo));
     WriteLinesFile(modelDirectory, stem + QStringLiteral(".rai"), TextLines(data.Scenario.ZolvarRain));
     return path;

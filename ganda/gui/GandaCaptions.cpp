@@ -24,8 +24,8 @@ bool HasRefusedCaptionCharacter(const QString& caption)
 
 QString InvalidCaptionText(const QString& caption)
 {
-    return Format(QStringLiteral("Caption %s contains invalid character(s) (<space> , . / \\ ( ) : ? \" < > | *)"),
-                  {caption});
+    return Format(QStringLiteral("Caption %s contains invalid character(s) %s"),
+                  {caption, kRefusedCaptionCharactersText});
 }
 
 void CheckWholeCaption(const QString& caption)

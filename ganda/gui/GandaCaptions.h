@@ -12,9 +12,10 @@ class QLineEdit;
 bool IsRefusedCaptionCharacter(QChar c);
 bool HasRefusedCaptionCharacter(const QString& caption);
 
+// The refused characters as the messages name them.
+inline const QString kRefusedCaptionCharactersText = QStringLiteral("(<space> , . / \\ ( ) : ? \" < > | *)");
 // The message for a refused keystroke.
-inline const QString kInvalidCaptionCharacterText =
-    QStringLiteral("invalid character (<space> , . / \\ ( ) : ? \" < > | *)");
+inline const QString kInvalidCaptionCharacterText = QStringLiteral("invalid character ") + kRefusedCaptionCharactersText;
 // "Caption X contains invalid character(s) (...)".
 QString InvalidCaptionText(const QString& caption);
 

@@ -11,6 +11,13 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+const QString kDateTimeFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
+
+} // namespace
+
 void GandaGuarded(IUserInterface& ui, const std::function<void()>& work)
 {
     GuardedCall(work, [&ui](const std::exception& error) { ui.ShowError(ErrorText(error)); });
@@ -18,19 +25,16 @@ void GandaGuarded(IUserInterface& ui, const std::function<void()>& work)
 
 QString GandaDateTimeText(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) : QString();
+    return value.isValid() ? value.toString(kDateTimeFormat) : QString();
 }
 
-QString GandaDateText(const QDateTime& value)
-{
-    return value.isValid() ? value.toString(QStringLiteral("yyyy/MM/dd")) : QString();
-}
+QString GandaDateText(const QDateTime& value) { return value.isValid() ? value.toString(kDateFormat) : QString(); }
 
 QDateTimeEdit* GandaDateField(QWidget* parent, const char* name)
 {
     auto* edit = new QDateTimeEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    edit->setDisplayFormat(kDateTimeFormat);
     edit->setReadOnly(true);
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return edit;
@@ -42,15 +46,16 @@ QString DeleteDependentsQuestion(int count, const QString& table)
                   {count, table});
 }
 
-bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending)
+bool GandaGuardedAnswer(IUserInterface& ui, const std::function<bool()>& question)
 {
-    bool close = false;
-    GandaGuarded(ui, [&] { close = savePending(); });
-    return close;
+    bool answer = false;
+    GandaGuarded(ui, [&] { answer = question(); });
+    return answer;
 }
 
-void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first)
+void ChainBeforeRowChange(DacGrid& grid, IUserInterface& ui, const std::function<bool()>& question)
 {
+    const auto first = [&ui, question] { return GandaGuardedAnswer(ui, question); };
     auto rowChange = grid.OnBeforeRowChange;
     grid.OnBeforeRowChange = [rowChange, first](int oldRow, int newRow, bool& allow) {
         allow = first();
@@ -124,14 +129,17 @@ void TNavigator::Restrict(std::initializer_list<TAction> allowed)
     Update(m_connector.ActionStatus());
 }
 
+bool TNavigator::HasSelection() const
+{
+    const DacGrid* grid = m_connector.Grid();
+    return grid && m_connector.ObjectList() && m_connector.ObjectList()->IsOpen() && grid->Row() >= 1
+           && !grid->Cells(m_connector.GridColumnItemID(), grid->Row()).isEmpty();
+}
+
 void TNavigator::Update(const TActionStatus& status)
 {
-    const bool selected = m_connector.Grid() && m_connector.ObjectList() && m_connector.ObjectList()->IsOpen()
-                          && m_connector.Grid()->Row() >= 1
-                          && !m_connector.Grid()->Cells(m_connector.GridColumnItemID(), m_connector.Grid()->Row())
-                                  .isEmpty();
     const bool enabled[naCount] = {status.Delete, status.Insert, status.Save,          status.Cancel,
-                                   status.First,  status.Last,   status.Copy && selected};
+                                   status.First,  status.Last,   status.Copy && HasSelection()};
     const bool any = !Enabled || Enabled();
     for (int action = 0; action < naCount; ++action)
         m_buttons[action]->setEnabled(any && m_allowed[action] && enabled[action]);

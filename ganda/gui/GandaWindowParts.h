@@ -28,15 +28,16 @@ QDateTimeEdit* GandaDateField(QWidget* parent, const char* name);
 // The question before an item with dependent rows goes: their count and table.
 QString DeleteDependentsQuestion(int count, const QString& table);
 
-// Whether a window may close: its pending changes saved (asking) or dropped. A
-// failure is shown and keeps the window open.
-bool GandaMayClose(IUserInterface& ui, const std::function<bool()>& savePending);
+// A question put through the guard: a failure is shown and answers false (a
+// window asked whether it may close, with its pending changes saved or dropped,
+// stays open).
+bool GandaGuardedAnswer(IUserInterface& ui, const std::function<bool()>& question);
 
-// Asks `first` before the connector settles pending changes with its own
-// question: whenever the user moves the grid's selection, sorts the grid or
-// searches it (Ctrl+F); false keeps the grid as it is. To be called after every
-// Start, which installs the connector's handlers afresh.
-void ChainBeforeRowChange(DacGrid& grid, const std::function<bool()>& first);
+// Asks `first` (through the guard) before the connector settles pending changes
+// with its own question: whenever the user moves the grid's selection, sorts the
+// grid or searches it (Ctrl+F); false keeps the grid as it is. To be called after
+// every Start, which installs the connector's handlers afresh.
+void ChainBeforeRowChange(DacGrid& grid, IUserInterface& ui, const std::function<bool()>& first);
 
 // Delete, insert, save, cancel, first, last and copy, enabled as the connector
 // reports (copy only while an item is selected); each click runs its action
@@ -51,6 +52,8 @@ public:
     // Only these buttons may ever be enabled (the read-only scenario list).
     void Restrict(std::initializer_list<TAction> allowed);
     QPushButton* Button(TAction action) const { return m_buttons[action]; }
+    // Whether the grid's current row shows a stored or new item of an open list.
+    bool HasSelection() const;
     // Follows the connector's status.
     void Update(const TActionStatus& status);
     // When set, no button is enabled while it answers false.

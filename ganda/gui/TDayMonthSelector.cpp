@@ -33,10 +33,7 @@ TDayMonthSelector::TDayMonthSelector(QWidget* parent) : QWidget(parent)
 void TDayMonthSelector::SetYear(int year)
 {
     m_year = year;
-    const bool quiet = m_quiet;
-    m_quiet = true;
     FillDays();
-    m_quiet = quiet;
 }
 
 void TDayMonthSelector::FillDays()

@@ -3,8 +3,6 @@
 #include "Errors.h"
 #include "GandaInstall.h"
 #include "KIMOClient.h"
-#include "TApplicationSettings.h"
-#include "TDACSaver.h"
 #include "TDatabaseConnection.h"
 #include "TKIMOInterface.h"
 #include "TModelManager.h"
@@ -16,10 +14,7 @@ QString GandaApplicationTitle() { return kGandaProductName + QLatin1Char('_') + 
 TGandaServices::TGandaServices(IUserInterface& ui, const TGandaStartOptions& options)
 {
     try {
-        TApplicationSettings::CreateSingleton(options.settingsFile.isEmpty() ? GandaStartSettingsFile()
-                                                                             : options.settingsFile);
-        TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton(), &ui);
-        TDACSaver::CreateSingleton();
+        CreateStoreSingletons(options.settingsFile.isEmpty() ? GandaStartSettingsFile() : options.settingsFile, &ui);
         // Numbers cross to the plug-in with the program's own separator.
         TKIMOInterface& plugin = TKIMOInterface::CreateSingleton(QStringLiteral("."), ui);
         if (!plugin.Created())

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using S = ApplicationSchemesTable;
 using AP = ApplicationsTable;
 
@@ -219,11 +221,7 @@ void TfrmApplicationSchemes::ReloadSchemes(QString schemeID)
     m_applicationsStale = true;
     m_schemeConnector->Start(schemeID);
     // Moving to another scheme first settles the applications shown.
-    ChainBeforeRowChange(*grdApplicationSchemes, [this] {
-        bool settled = false;
-        GandaGuarded(m_ui, [&] { settled = SaveApplication(true); });
-        return settled;
-    });
+    ChainBeforeRowChange(*grdApplicationSchemes, m_ui, [this] { return SaveApplication(true); });
 }
 
 QString TfrmApplicationSchemes::SelectedSchemeID() const
@@ -337,13 +335,10 @@ void TfrmApplicationSchemes::LoadApplications(TdciApplicationSchemes* scheme, QS
     m_applicationConnector->Start(applicationID);
     // Saving by leaving the row is saving all the same: a change the guard has not
     // seen yet (a new date) is put to it first.
-    ChainBeforeRowChange(*grdApplications, [this] {
+    ChainBeforeRowChange(*grdApplications, m_ui, [this] {
         const TDACDatabaseClassItem* application = m_applicationConnector->SelectedObject();
-        if (!application || (application->ItemState() != isEdited && application->ItemState() != isInserted))
-            return true;
-        bool allowed = false;
-        GandaGuarded(m_ui, [&] { allowed = doAllowChanges() != TAllow::Refused; });
-        return allowed;
+        return !application || (application->ItemState() != isEdited && application->ItemState() != isInserted)
+               || doAllowChanges() != TAllow::Refused;
     });
 }
 
@@ -398,35 +393,24 @@ TfrmApplicationSchemes::TAllow TfrmApplicationSchemes::doAllowChanges()
     const qint32 scheme = m_loadedScheme;
     if (m_clearedSchemes.count(scheme))
         return TAllow::Plain;
-    TAllow result = TAllow::Plain;
-    const auto ask = [this](const QString& text) {
-        return m_ui.Message(TMsgKind::Confirmation, text, TButtons::OKCancel) == TAnswer::OK;
-    };
-    switch (SchemeUsage(scheme, m_assessmentID)) {
-    case 0:
-        break;
-    case 1:
-        if (!ask(kChangeThisText))
-            return TAllow::Refused;
-        InvalidateSchemeResults(scheme);
-        result = TAllow::Confirmed;
-        break;
-    case 2:
-        if (!ask(kChangeOthersText))
-            return TAllow::Refused;
-        result = TAllow::Confirmed;
-        break;
-    case 3:
-        if (!ask(kChangeOthersResultsText))
-            return TAllow::Refused;
-        InvalidateSchemeResults(scheme);
-        result = TAllow::Confirmed;
-        break;
-    default:
+    // By SchemeUsage: the question asked (none when nothing depends on the
+    // scheme) and whether the scheme's results go once the user agrees.
+    const struct {
+        const QString* question;
+        bool invalidates;
+    } usages[] = {{nullptr, false}, {&kChangeThisText, true}, {&kChangeOthersText, false},
+                  {&kChangeOthersResultsText, true}};
+    const int usage = SchemeUsage(scheme, m_assessmentID);
+    if (usage < 0 || usage >= int(std::size(usages)))
         throw EAssertion(QStringLiteral("internal error in TfrmApplicationSchemes.doAllowChanges"));
-    }
+    const auto& rule = usages[usage];
+    if (rule.question
+        && m_ui.Message(TMsgKind::Confirmation, *rule.question, TButtons::OKCancel) != TAnswer::OK)
+        return TAllow::Refused;
+    if (rule.invalidates)
+        InvalidateSchemeResults(scheme);
     m_clearedSchemes.insert(scheme);
-    return result;
+    return rule.question ? TAllow::Confirmed : TAllow::Plain;
 }
 
 void TfrmApplicationSchemes::InsertApplication()
@@ -491,12 +475,12 @@ bool TfrmApplicationSchemes::SavePending()
 
 void TfrmApplicationSchemes::accept()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::accept();
 }
 
 void TfrmApplicationSchemes::reject()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::reject();
 }

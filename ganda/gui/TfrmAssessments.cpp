@@ -81,6 +81,11 @@ const QString kSelectFirstText = QStringLiteral(
     "First select one or more assessments. To select double-click on an assessment in the table.");
 const QString kWebsite = QStringLiteral("https://www.orvalis.example/ganda");
 
+QString SubstanceCodeOf(const TKIMOGuidItem& substance)
+{
+    return substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString();
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
@@ -420,11 +425,7 @@ void TfrmAssessments::RestartGrid(QString selectID)
     // A remembered assessment that is gone: the first one, without a word.
     const bool present = !selectID.isEmpty() && m_assessments->LocateByItemID(selectID, false);
     m_connector->Start(present ? selectID : QString());
-    ChainBeforeRowChange(*grdAssessments, [this] {
-        bool allowed = false;
-        GandaGuarded(m_ui, [&] { allowed = ConfirmInputsChange(); });
-        return allowed;
-    });
+    ChainBeforeRowChange(*grdAssessments, m_ui, [this] { return ConfirmInputsChange(); });
     if (TdciAssessments* selected = Selected())
         m_selectAfterReload = selected->ItemID();
     UpdateSelectionActions();
@@ -460,15 +461,14 @@ void TfrmAssessments::FillSubstances()
     const QSignalBlocker quiet(cbxSubstance);
     cbxSubstance->clear();
     for (const TKIMOGuidItem& substance : m_substances)
-        cbxSubstance->addItem(substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString(),
-                              substance.Guid);
+        cbxSubstance->addItem(SubstanceCodeOf(substance), substance.Guid);
 }
 
 QString TfrmAssessments::SubstanceCode(const QString& guid) const
 {
     for (const TKIMOGuidItem& substance : m_substances)
         if (substance.Guid.compare(guid, Qt::CaseInsensitive) == 0)
-            return substance.Info ? substance.Info->Value(QStringLiteral("SubstanceCode")) : QString();
+            return SubstanceCodeOf(substance);
     return {};
 }
 
@@ -522,8 +522,7 @@ void TfrmAssessments::Interchange(int direction, TDACDatabaseClassItem* item)
 
 void TfrmAssessments::UpdateSelectionActions()
 {
-    const bool selected = m_assessments && m_assessments->IsOpen() && grdAssessments->Row() >= 1
-                          && !grdAssessments->Cells(colItemID, grdAssessments->Row()).isEmpty();
+    const bool selected = navigator->HasSelection();
     btnCalculate->setEnabled(selected);
     btnAssessmentReport->setEnabled(selected);
 }
@@ -809,7 +808,7 @@ void TfrmAssessments::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (GandaMayClose(m_ui, [this] { return SavePending(true); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(true); }))
         event->accept();
     else
         event->ignore();

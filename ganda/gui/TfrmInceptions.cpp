@@ -1,5 +1,6 @@
 #include "TfrmInceptions.h"
 
+#include "DialogButtons.h"
 #include "Format.h"
 #include "GandaQueries.h"
 #include "TDACDatabase.h"
@@ -7,7 +8,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,14 +43,11 @@ TfrmInceptions::TfrmInceptions(QWidget* parent) : QDialog(parent)
         grdInterceptions->setColumnWidth(c, kColumns[c].width);
     }
     grdInterceptions->setFont(QFont(QStringLiteral("Monospace")));
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbxScenario);
     layout->addWidget(grdInterceptions, 1);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    AddCloseButton(*this, *layout, QStringLiteral("&Close"));
     resize(480, 360);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_scenarios.FilterAdd(QStringLiteral("scenarioid > %d"), {0});
     m_scenarios.Open();

@@ -219,12 +219,12 @@ void TfrmProjects::DeleteProject()
 
 void TfrmProjects::accept()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::accept();
 }
 
 void TfrmProjects::reject()
 {
-    if (GandaMayClose(m_ui, [this] { return SavePending(); }))
+    if (GandaGuardedAnswer(m_ui, [this] { return SavePending(); }))
         QDialog::reject();
 }

@@ -79,9 +79,7 @@ void TfrmResults::LoadPages()
     } pages[] = {{memVelda, kVeldaModelName, files.veldaExtension},
                  {memZolvar, kZolvarModelName, files.zolvarExtension}};
     for (const auto& page : pages) {
-        const QString modelDirectory = m_assessmentDirectory + QLatin1Char('/') + page.model;
-        const QString file = modelDirectory + QLatin1Char('/') + QString::number(m_assessmentId) + page.extension;
-        if (!page.view->LoadFile(file))
-            page.view->ShowText(Format(files.missing, {modelDirectory}));
+        if (!page.view->LoadFile(GandaModelFile(m_assessmentDirectory, page.model, m_assessmentId, page.extension)))
+            page.view->ShowText(Format(files.missing, {GandaModelDirectory(m_assessmentDirectory, page.model)}));
     }
 }

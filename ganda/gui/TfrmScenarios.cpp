@@ -1,6 +1,7 @@
 #include "TfrmScenarios.h"
 
 #include "DacGrid.h"
+#include "DialogButtons.h"
 #include "Format.h"
 #include "GandaWindowParts.h"
 #include "TDACGUIConnector.h"
@@ -8,7 +9,6 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using S = ScenariosTable;
@@ -26,8 +26,6 @@ TfrmScenarios::TfrmScenarios(IUserInterface& ui, QWidget* parent) : QDialog(pare
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
     navigator = new TNavigator(*m_connector, ui, this);
     navigator->Restrict({TNavigator::naFirst, TNavigator::naLast});
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Caption:"), edtCaption);
     form->addRow(QStringLiteral("Description:"), edtDescription);
@@ -35,9 +33,8 @@ TfrmScenarios::TfrmScenarios(IUserInterface& ui, QWidget* parent) : QDialog(pare
     layout->addWidget(grdScenarios, 1);
     layout->addWidget(navigator);
     layout->addLayout(form);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    AddCloseButton(*this, *layout, QStringLiteral("&Close"));
     resize(520, 400);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_connector->SetGrid(grdScenarios);
     m_connector->SetObjectList(&m_scenarios);

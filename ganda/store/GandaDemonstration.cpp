@@ -7,8 +7,6 @@
 #include "GandaFamilies.h"
 #include "GandaInstall.h"
 #include "RegistryStore.h"
-#include "TApplicationSettings.h"
-#include "TDACSaver.h"
 #include "TDatabaseConnection.h"
 
 #include <QDir>
@@ -137,26 +135,18 @@ qint32 InstallGandaDemonstration(const TGandaInstallation& installation)
     AddPaddySubstance(substances);
 
     struct TConnection {
-        explicit TConnection(const QString& settings)
-        {
-            TApplicationSettings::CreateSingleton(settings);
-            TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton());
-            TDACSaver::CreateSingleton();
-        }
-        ~TConnection()
-        {
-            DestroyStoreSingletons();
-        }
+        explicit TConnection(const QString& settings) { CreateStoreSingletons(settings); }
+        ~TConnection() { DestroyStoreSingletons(); }
     };
     qint32 projectID = 0;
     {
-        const TConnection connection(QDir(installation.programDir).filePath(QStringLiteral("Ganda.ini")));
+        const TConnection connection(GandaSettingsFile(installation));
         projectID = InstallDemonstrationProject(kPaddySubstanceGuid);
     }
     // The demonstration is what a newcomer sees first; a project the user
     // opened since stays the one remembered.
     TRegistryStore settings(GandaRegistryScope());
-    const QString remembered = QStringLiteral("LastOpenedProject");
+    const QString remembered = QString::fromLatin1(kGandaLastOpenedProject);
     if (!settings.ReadString(GandaRegistryKey(), remembered))
         settings.WriteString(GandaRegistryKey(), remembered, QString::number(projectID));
     return projectID;

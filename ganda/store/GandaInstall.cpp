@@ -99,16 +99,21 @@ QString InstallGanda(const TGandaInstallation& installation)
     const QString store = QDir(dataPath).filePath(QString::fromLatin1(kGandaStoreFileName));
     PlaceStore(shippedStore, store);
     // The data source goes where the connection looks for it: next to the settings.
-    const QString settings = QDir(programDir).filePath(QStringLiteral("Ganda.ini"));
+    const QString settings = QDir(programDir).filePath(QString::fromLatin1(kGandaSettingsFileName));
     WriteDataSource(shippedSources, TDatabaseConnection::DataSourceFile(settings), store);
     WriteSettings(settings);
 
-    TRegistryStore(GandaRegistryScope()).WriteString(GandaRegistryKey(), QStringLiteral("DataPath"), dataPath);
+    TRegistryStore(GandaRegistryScope()).WriteString(GandaRegistryKey(), QString::fromLatin1(kGandaDataPath), dataPath);
     if (!installation.kimoLibrary.trimmed().isEmpty())
         TRegistryStore(TRegistryScope::Machine)
             .WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
                          Absolute(installation.kimoLibrary));
     return store;
+}
+
+QString GandaSettingsFile(const TGandaInstallation& installation)
+{
+    return QDir(installation.programDir).filePath(QString::fromLatin1(kGandaSettingsFileName));
 }
 
 bool GandaSettingsPerUser()
@@ -141,7 +146,7 @@ QString GandaStartSettingsFile()
     if (!GandaSettingsPerUser())
         return TApplicationSettings::DefaultFileName();
     const TGandaInstallation installation = DefaultGandaInstallation();
-    const QString settings = QDir(installation.programDir).filePath(QStringLiteral("Ganda.ini"));
+    const QString settings = GandaSettingsFile(installation);
     if (!QFileInfo::exists(settings))
         InstallGanda(installation);
     return settings;

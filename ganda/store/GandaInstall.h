@@ -14,6 +14,10 @@
 
 // The settings key of this Ganda version (below GandaRegistryScope() of the registry store).
 QString GandaRegistryKey();
+// Its values: the folder of the store and the projects, and the project the
+// assessments window showed last.
+inline constexpr char kGandaDataPath[] = "DataPath";
+inline constexpr char kGandaLastOpenedProject[] = "LastOpenedProject";
 
 // A shared installation (a package, programs in a folder users cannot write) ships
 // this file next to the programs. Ganda's settings, data source and registry values
@@ -24,6 +28,7 @@ inline constexpr char kPerUserMarkerName[] = "per-user-settings";
 bool GandaSettingsPerUser();
 TRegistryScope GandaRegistryScope();
 
+inline constexpr char kGandaSettingsFileName[] = "Ganda.ini";
 inline constexpr char kGandaDataSourceName[] = "GandaDB";
 inline constexpr char kGandaStoreFileName[] = "ganda.db";
 // In the folder of shipped data (bin/data of a build).
@@ -36,6 +41,9 @@ struct TGandaInstallation {
     QString dataPath;      // DataPath: the store and the projects below it
     QString kimoLibrary;   // the plug-in library; empty leaves its registry value alone
 };
+
+// The settings file of the installation, in its programDir.
+QString GandaSettingsFile(const TGandaInstallation& installation);
 
 // Raises EInOutError when a file, folder or registry store cannot be written, or
 // when a shipped file is missing. Returns the path of the store.

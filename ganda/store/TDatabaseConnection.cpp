@@ -69,6 +69,18 @@ TDatabaseConnection::~TDatabaseConnection()
 
 TDACDatabase& TDatabaseConnection::Database() const { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
 
+void CreateStoreSingletons(const QString& settingsFile, IUserInterface* ui)
+{
+    try {
+        TApplicationSettings::CreateSingleton(settingsFile);
+        TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton(), ui);
+        TDACSaver::CreateSingleton();
+    } catch (...) {
+        DestroyStoreSingletons();
+        throw;
+    }
+}
+
 void DestroyStoreSingletons()
 {
     if (TDACSaver::SingletonExists())

@@ -37,6 +37,10 @@ private:
     bool m_ownsFrameworkConnection = false;
 };
 
+// Makes the store's settings (from `settingsFile`), connection and saver, in that
+// order; on a failure, whatever was made is freed again.
+void CreateStoreSingletons(const QString& settingsFile, IUserInterface* ui = nullptr);
+
 // Frees the store's saver, connection and settings, whichever exist, in that order
 // (the reverse of their making); safe to call more than once.
 void DestroyStoreSingletons();

@@ -280,10 +280,7 @@ TEST_F(AssessmentsWindowTest, InputFilesThatCannotBeWrittenSayWhyInsteadOfShowin
     Db().ExecSQL(QStringLiteral("UPDATE SCENARIOS SET CAPTION='North/1' WHERE SCENARIOID=1"));
     Disconnect();
     OpenWindow();
-    QAction* inputFiles = nullptr;
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Input files"))
-            inputFiles = action;
+    QAction* inputFiles = MenuItem(QStringLiteral("Input files"));
     ASSERT_NE(inputFiles, nullptr);
     bool resultsShown = false;
     QTimer::singleShot(0, [&] {

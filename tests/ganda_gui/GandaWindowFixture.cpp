@@ -8,8 +8,11 @@
 #include "TKIMORegistry.h"
 #include "TfrmAssessments.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 void GandaWindowTest::SetUp()
@@ -62,4 +65,14 @@ QProcessEnvironment GandaWindowTest::ProcessEnvironment() const
 QString GandaWindowTest::Column(qint32 assessmentId, const char* column) const
 {
     return Scalar(Format(QStringLiteral("SELECT %s FROM ASSESSMENTS WHERE ASSESSMENTID=%d"), {column, assessmentId}));
+}
+
+QAction* GandaWindowTest::MenuItem(const QString& text) const
+{
+    for (QAction* menu : window->menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == text)
+                return item;
+    ADD_FAILURE() << "no menu item " << text;
+    return nullptr;
 }

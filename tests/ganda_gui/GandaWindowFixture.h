@@ -10,6 +10,7 @@
 #include <memory>
 
 class IShellOpener;
+class QAction;
 class TfrmAssessments;
 
 class GandaWindowTest : public GandaStoreTest {
@@ -25,6 +26,8 @@ protected:
     QProcessEnvironment ProcessEnvironment() const;
     QString ModelsDir() const;
     QString Column(qint32 assessmentId, const char* column) const;
+    // The window's menu item with this text (a failure when there is none).
+    QAction* MenuItem(const QString& text) const;
 
     TTestUserInterface ui;
     // Where the window opens its reports (not owned); null: the desktop.

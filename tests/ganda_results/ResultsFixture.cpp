@@ -5,10 +5,8 @@
 #include "TModelManager.h"
 #include "TfrmAssessments.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -43,16 +41,6 @@ void GandaResultsTest::Calculate()
     QTest::mouseClick(window->btnCalculate, Qt::LeftButton);
     ASSERT_EQ(ui.Transcript(), QStringList({"Information: Finished"}));
     ui.ClearTranscript();
-}
-
-QAction* GandaResultsTest::MenuItem(const QString& text) const
-{
-    for (QAction* menu : window->menuBar()->actions())
-        for (QAction* item : menu->menu()->actions())
-            if (item->text() == text)
-                return item;
-    ADD_FAILURE() << "no menu item " << text;
-    return nullptr;
 }
 
 void GandaResultsTest::AtNextModal(const std::function<void(QWidget*)>& act)

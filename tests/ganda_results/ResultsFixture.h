@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class QAction;
 class QWidget;
 
 class GandaResultsTest : public GandaWindowTest {
@@ -23,7 +22,6 @@ protected:
     void StoreBeforeOpening(qint32 assessmentId, const QString& assignments);
     // Runs the selected assessments as the user does; the window reports "Finished".
     void Calculate();
-    QAction* MenuItem(const QString& text) const;
     // Runs `act` on the modal window of type W once it shows, while `open` opens it.
     template <class W>
     void WithModal(const std::function<void()>& open, const std::function<void(W&)>& act)

@@ -1,8 +1,6 @@
 #include "GandaStoreFixture.h"
 
 #include "GandaInstall.h"
-#include "TApplicationSettings.h"
-#include "TDACSaver.h"
 #include "TDatabaseConnection.h"
 
 #include <QFileInfo>
@@ -46,9 +44,7 @@ void GandaStoreTest::Install(const QString& kimoLibrary)
 
 void GandaStoreTest::Connect()
 {
-    TApplicationSettings::CreateSingleton(SettingsFile());
-    TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton());
-    TDACSaver::CreateSingleton();
+    CreateStoreSingletons(SettingsFile());
     Db().SetSQLMonitor([this](const QString& sql) { sqlLog << sql; });
 }
 
