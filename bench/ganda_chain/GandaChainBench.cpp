@@ -14,8 +14,6 @@
 #include "GandaInstall.h"
 #include "KIMOClient.h"
 #include "RegistryStore.h"
-#include "TApplicationSettings.h"
-#include "TDACSaver.h"
 #include "TDatabaseConnection.h"
 #include "TKIMOInterface.h"
 #include "TKIMORegistry.h"
@@ -77,9 +75,7 @@ struct TBenchInstallation {
         installation.dataPath = Path(QStringLiteral("data"));
         installation.kimoLibrary = QStringLiteral(KV_BENCH_PLUGIN);
         InstallGanda(installation);
-        TApplicationSettings::CreateSingleton(Path(QStringLiteral("program/Ganda.ini")));
-        TDatabaseConnection::CreateSingleton(TApplicationSettings::GetSingleton());
-        TDACSaver::CreateSingleton();
+        CreateStoreSingletons(Path(QStringLiteral("program/Ganda.ini")));
 
         TKIMOInterface::CreateSingleton(QStringLiteral("."), ui);
         TKIMOInterface::GetSingleton().SetModelVersions(kGandaModelVersions);
@@ -100,9 +96,7 @@ struct TBenchInstallation {
         TKIMOInterface::DestroySingleton();
         if (TKIMORegistry::IsCreated())
             TKIMORegistry::DestroySingleton();
-        TDACSaver::DestroySingleton();
-        TDatabaseConnection::DestroySingleton();
-        TApplicationSettings::DestroySingleton();
+        DestroyStoreSingletons();
     }
 };
 
