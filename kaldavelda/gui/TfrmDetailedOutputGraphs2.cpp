@@ -10,6 +10,7 @@
 #include "datamodule/TdmVelda.h"
 #include "output/TGraphRun.h"
 #include "output/TPrintSelection.h"
+#include "WidgetNames.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -29,11 +30,11 @@ const QString kMixQuestion = QStringLiteral("\r\rDo you want to clear the other 
 
 QWidget* ListPanel(QWidget* parent, const char* panelName, const char* caption, QListWidget*& list, const char* listName)
 {
-    auto* panel = NamedControl(new QWidget(parent), panelName);
+    auto* panel = Named(new QWidget(parent), panelName);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QLatin1String(caption), panel));
-    list = NamedControl(new QListWidget(panel), listName);
+    list = Named(new QListWidget(panel), listName);
     layout->addWidget(list);
     return panel;
 }
@@ -84,7 +85,7 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* caption, void (TfrmDetailedOutputGraphs2::*click)()) {
-        auto* b = NamedControl(new QPushButton(QLatin1String(caption), this), name);
+        auto* b = Named(new QPushButton(QLatin1String(caption), this), name);
         connect(b, &QPushButton::clicked, this, [this, click] {
             Guard([this, click] { (this->*click)(); });
         });
@@ -97,7 +98,7 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
                                   &TfrmDetailedOutputGraphs2::btnGraphUsingTemplateClick);
     m_clearAll = button("btnClearAll", "Clear All Variables", &TfrmDetailedOutputGraphs2::btnClearAllClick);
     buttons->addStretch();
-    auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
 
