@@ -171,12 +171,17 @@ void TfrmDetailedOutputGraphs2::EvaluateState()
     for (QPushButton* b : {m_graph, m_export, m_graphUsingTemplate, m_clearAll})
         b->setEnabled(count > 0);
     Status(QStringLiteral("Determining overall status..."));
-    const TGraphModes modes =
-        ModesOf(ReadGraphVariables(m_dm.Database(), TGraphRun::VariablesSelectedForGraph(m_dm.Database())));
+    const TGraphModes modes = SelectedGraphModes();
     m_depths->setEnabled(modes.depthsUsed);
     m_substances->setEnabled(modes.substanceUsed);
     m_dates->setEnabled(modes.verticalProfileMode);
     Status(Format("Number of selected variables: %d", {count}));
+}
+
+TGraphModes TfrmDetailedOutputGraphs2::SelectedGraphModes() const
+{
+    const QSqlDatabase db = m_dm.Database();
+    return ModesOf(ReadGraphVariables(db, TGraphRun::VariablesSelectedForGraph(db)));
 }
 
 void TfrmDetailedOutputGraphs2::VariableChanged()
@@ -199,7 +204,7 @@ void TfrmDetailedOutputGraphs2::VariableDoubleClicked()
     if (IsYes(dictionary.Text(QLatin1String(PrintSelection::kSelectedForGraph)))) {
         SetCurrentSelected(PrintSelection::kSelectedForGraph, false);
     } else {
-        const TGraphModes modes = ModesOf(ReadGraphVariables(db, TGraphRun::VariablesSelectedForGraph(db)));
+        const TGraphModes modes = SelectedGraphModes();
         const int count = PrintSelection::CountSelected(db, PrintSelection::kSelectedForGraph);
         QString conflict;
         if (count > 0 && clickedProfile && !modes.verticalProfileMode)
