@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "datamodule/TdmVelda.h"
 #include "output/TPrintSelection.h"
+#include "WidgetNames.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,9 +18,9 @@ TOutputSelectionWindow::TOutputSelectionWindow(TdmVelda& dm, IUserInterface& ui,
       m_selectedColumn(QLatin1String(selectedColumn)), m_selectedTitle(selectedTitle)
 {
     m_runId = qint32(Table("Runs").Integer(QStringLiteral("RUNID")));
-    m_categoriesGrid = NamedControl(new QTableView(this), "grdCategories");
-    m_variablesGrid = NamedControl(new QTableView(this), "grdVariables");
-    m_status = NamedControl(new QStatusBar(this), "sbStatus");
+    m_categoriesGrid = Named(new QTableView(this), "grdCategories");
+    m_variablesGrid = Named(new QTableView(this), "grdVariables");
+    m_status = Named(new QStatusBar(this), "sbStatus");
     for (QTableView* grid : {m_categoriesGrid, m_variablesGrid}) {
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -101,7 +102,7 @@ void TOutputSelectionWindow::SetCurrentSelected(const char* column, bool selecte
 QWidget* NavigatorBar(QWidget* parent, const char* name, const std::vector<std::pair<const char*, const char*>>& buttons,
                       std::function<void(const QString& action)> act, TErrorHandler errorHandler)
 {
-    auto* navigator = NamedControl(new QWidget(parent), name);
+    auto* navigator = Named(new QWidget(parent), name);
     auto* layout = new QHBoxLayout(navigator);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const auto& [action, caption] : buttons) {

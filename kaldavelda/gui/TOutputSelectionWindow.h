@@ -60,13 +60,6 @@ protected:
     bool m_activated = false;
 };
 
-template <class W>
-W* NamedControl(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // A row of navigator buttons (action, caption), named "<name>_<action>", that hand
 // their action to `act` inside the guard.
 QWidget* NavigatorBar(QWidget* parent, const char* name, const std::vector<std::pair<const char*, const char*>>& buttons,

@@ -10,6 +10,7 @@
 #include "datamodule/TdmVelda.h"
 #include "output/TGraphRun.h"
 #include "output/TPrintSelection.h"
+#include "WidgetNames.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -29,11 +30,11 @@ const QString kMixQuestion = QStringLiteral("\r\rDo you want to clear the other 
 
 QWidget* ListPanel(QWidget* parent, const char* panelName, const char* caption, QListWidget*& list, const char* listName)
 {
-    auto* panel = NamedControl(new QWidget(parent), panelName);
+    auto* panel = Named(new QWidget(parent), panelName);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QLatin1String(caption), panel));
-    list = NamedControl(new QListWidget(panel), listName);
+    list = Named(new QListWidget(panel), listName);
     layout->addWidget(list);
     return panel;
 }
@@ -84,7 +85,7 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* caption, void (TfrmDetailedOutputGraphs2::*click)()) {
-        auto* b = NamedControl(new QPushButton(QLatin1String(caption), this), name);
+        auto* b = Named(new QPushButton(QLatin1String(caption), this), name);
         connect(b, &QPushButton::clicked, this, [this, click] {
             Guard([this, click] { (this->*click)(); });
         });
@@ -97,7 +98,7 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
                                   &TfrmDetailedOutputGraphs2::btnGraphUsingTemplateClick);
     m_clearAll = button("btnClearAll", "Clear All Variables", &TfrmDetailedOutputGraphs2::btnClearAllClick);
     buttons->addStretch();
-    auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
 
@@ -170,12 +171,17 @@ void TfrmDetailedOutputGraphs2::EvaluateState()
     for (QPushButton* b : {m_graph, m_export, m_graphUsingTemplate, m_clearAll})
         b->setEnabled(count > 0);
     Status(QStringLiteral("Determining overall status..."));
-    const TGraphModes modes =
-        ModesOf(ReadGraphVariables(m_dm.Database(), TGraphRun::VariablesSelectedForGraph(m_dm.Database())));
+    const TGraphModes modes = SelectedGraphModes();
     m_depths->setEnabled(modes.depthsUsed);
     m_substances->setEnabled(modes.substanceUsed);
     m_dates->setEnabled(modes.verticalProfileMode);
     Status(Format("Number of selected variables: %d", {count}));
+}
+
+TGraphModes TfrmDetailedOutputGraphs2::SelectedGraphModes() const
+{
+    const QSqlDatabase db = m_dm.Database();
+    return ModesOf(ReadGraphVariables(db, TGraphRun::VariablesSelectedForGraph(db)));
 }
 
 void TfrmDetailedOutputGraphs2::VariableChanged()
@@ -198,7 +204,7 @@ void TfrmDetailedOutputGraphs2::VariableDoubleClicked()
     if (IsYes(dictionary.Text(QLatin1String(PrintSelection::kSelectedForGraph)))) {
         SetCurrentSelected(PrintSelection::kSelectedForGraph, false);
     } else {
-        const TGraphModes modes = ModesOf(ReadGraphVariables(db, TGraphRun::VariablesSelectedForGraph(db)));
+        const TGraphModes modes = SelectedGraphModes();
         const int count = PrintSelection::CountSelected(db, PrintSelection::kSelectedForGraph);
         QString conflict;
         if (count > 0 && clickedProfile && !modes.verticalProfileMode)

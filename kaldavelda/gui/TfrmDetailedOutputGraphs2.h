@@ -14,6 +14,7 @@ class QListWidgetItem;
 class QPushButton;
 class QWidget;
 class TGraphRun;
+struct TGraphModes;
 class TProcessRunner;
 
 class TfrmDetailedOutputGraphs2 : public TOutputSelectionWindow {
@@ -49,6 +50,8 @@ protected:
 private:
     void FillLists();
     void ClearGraphSelection();
+    // What the variables chosen for the graph so far have in common.
+    TGraphModes SelectedGraphModes() const;
     void SingleCheck(QListWidget* list, QListWidgetItem* changed);
 
     QString m_runDirectory;

@@ -6,6 +6,7 @@
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
 #include "output/TPrintSelection.h"
+#include "WidgetNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,10 +31,10 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
     m_variablesGrid->setToolTip(QStringLiteral("Double click to select for detailed output"));
 
     // Depths and profile dates take the same place; the category decides which shows.
-    m_depthsLabel = NamedControl(new QLabel(QStringLiteral("Depths:"), this), "lblDepths");
-    m_depthType = NamedControl(new QComboBox(this), "cbxOutputDepthType");
-    m_depthPanel = NamedControl(new QWidget(this), "pnlDepths");
-    m_datePanel = NamedControl(new QWidget(this), "pnlDates");
+    m_depthsLabel = Named(new QLabel(QStringLiteral("Depths:"), this), "lblDepths");
+    m_depthType = Named(new QComboBox(this), "cbxOutputDepthType");
+    m_depthPanel = Named(new QWidget(this), "pnlDepths");
+    m_datePanel = Named(new QWidget(this), "pnlDates");
     struct TDetail {
         QWidget* panel;
         const char* table;
@@ -49,7 +50,7 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
                                      "edtOutputDate", "Output date (dd/mm/yyyy)"}}) {
         auto* layout = new QVBoxLayout(d.panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* grid = NamedControl(new QTableView(d.panel), d.grid);
+        auto* grid = Named(new QTableView(d.panel), d.grid);
         auto* model = new DatasetModel(Table(d.table), {{QLatin1String(d.column), QLatin1String(d.title), false}}, this);
         model->SetErrorHandler(m_errorHandler);
         model->AttachView(grid);
@@ -57,7 +58,7 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
         layout->addWidget(grid);
         if (d.label)
             layout->addWidget(new QLabel(QLatin1String(d.label), d.panel));
-        auto* edit = NamedControl(new QLineEdit(d.panel), d.edit);
+        auto* edit = Named(new QLineEdit(d.panel), d.edit);
         auto* binder = new TFieldBinder(Table(d.table), m_errorHandler, this);
         binder->BindEdit(edit, QLatin1String(d.column));
         layout->addWidget(edit);
@@ -71,13 +72,13 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
                                               std::tuple{"btnSetAll", "Set All Variables", TBulk::All},
                                               std::tuple{"btnClearAll", "Clear All Variables", TBulk::Clear},
                                               std::tuple{"btnAddZolvar", "Add ZOLVAR Variables", TBulk::AddZolvar}}) {
-        auto* b = NamedControl(new QPushButton(QLatin1String(caption), this), name);
+        auto* b = Named(new QPushButton(QLatin1String(caption), this), name);
         const int code = int(bulk);
         connect(b, &QPushButton::clicked, this, [this, code] { Guard([this, code] { SetForPrint(code); }); });
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);
 

@@ -6,6 +6,7 @@
 #include "TOutputSelectionWindow.h"
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
+#include "WidgetNames.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -53,7 +54,7 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
 
     auto* fields = new QFormLayout;
     auto edit = [&](QFormLayout* form, const char* name, const char* label, const char* column) {
-        auto* e = NamedControl(new QLineEdit(this), name);
+        auto* e = Named(new QLineEdit(this), name);
         form->addRow(QLatin1String(label), e);
         m_binder->BindEdit(e, QLatin1String(column));
         return e;
@@ -64,7 +65,7 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
     for (const auto& [group, title, prefix, min, max, major, minor, use] :
          {std::tuple{"grpXAxis", " Time Axis settings ", "edtX", "XMIN", "XMAX", "XMAJORDIV", "XMINORDIV", "XUSE"},
           std::tuple{"grpYAxis", " Y-Axis settings ", "edtY", "Y1MIN", "Y1MAX", "Y1MAJORDIV", "Y1MINORDIV", "YUSE"}}) {
-        auto* box = NamedControl(new QGroupBox(QLatin1String(title), this), group);
+        auto* box = Named(new QGroupBox(QLatin1String(title), this), group);
         auto* form = new QFormLayout(box);
         const QString p = QLatin1String(prefix);
         for (const auto& [suffix, label, column] : {std::tuple{"Min", "Starts at:", min}, std::tuple{"Max", "Ends at:", max},
@@ -81,10 +82,10 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
         m_binder->BindYesNo(useBox, QLatin1String(use));
         axes->addWidget(box);
     }
-    auto* memo = NamedControl(new QPlainTextEdit(this), "memFreeText");
+    auto* memo = Named(new QPlainTextEdit(this), "memFreeText");
     m_binder->BindMemo(memo, QStringLiteral("FREETEXT"));
 
-    m_grid = NamedControl(new QTableView(this), "grdTemplates");
+    m_grid = Named(new QTableView(this), "grdTemplates");
     auto* model = new DatasetModel(Templates(), {{QStringLiteral("GRAPHTEMPLATECODE"), QStringLiteral("Code"), true},
                                                  {QStringLiteral("NAME"), QStringLiteral("Name"), true}},
                                    this);
@@ -97,7 +98,7 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
                                       {{"first", "|<"}, {"last", ">|"}, {"insert", "+"}, {"delete", "-"},
                                        {"post", "Post"}, {"cancel", "Cancel"}},
                                       [this](const QString& action) { NavigatorClick(action); }, m_errorHandler);
-    auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);

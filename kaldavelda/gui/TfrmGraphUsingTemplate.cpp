@@ -7,6 +7,7 @@
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
 #include "output/TGraphRun.h"
+#include "WidgetNames.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +24,7 @@ TfrmGraphUsingTemplate::TfrmGraphUsingTemplate(TdmVelda& dm, TErrorHandler error
     setProperty("helpContext", 917);
     TDataset& templates = dm.Table(QStringLiteral("XYGraphTemplates"));
     GuardedCall([&] { templates.OpenOrRefresh(); }, m_errorHandler);
-    m_grid = NamedControl(new QTableView(this), "grdTemplates");
+    m_grid = Named(new QTableView(this), "grdTemplates");
     auto* model = new DatasetModel(templates, {{QStringLiteral("NAME"), QStringLiteral("Name"), true}}, this);
     model->SetErrorHandler(m_errorHandler);
     model->AttachView(m_grid);
@@ -31,8 +32,8 @@ TfrmGraphUsingTemplate::TfrmGraphUsingTemplate(TdmVelda& dm, TErrorHandler error
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto* graph = NamedControl(new QPushButton(QStringLiteral("Graph..."), this), "btnGraph");
-    auto* close = NamedControl(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+    auto* graph = Named(new QPushButton(QStringLiteral("Graph..."), this), "btnGraph");
+    auto* close = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
     connect(graph, &QPushButton::clicked, this, [this] { GuardedCall([this] { btnGraphClick(); }, m_errorHandler); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);

@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -168,7 +169,19 @@ void TfrmMain::HandleError(const std::exception& error)
 
 void TfrmMain::Guard(const std::function<void()>& work)
 {
-    GuardedCall(work, [this](const std::exception& e) { HandleError(e); });
+    GuardedCall(work, ErrorHandler());
+}
+
+TErrorHandler TfrmMain::ErrorHandler()
+{
+    return [this](const std::exception& e) { HandleError(e); };
+}
+
+void TfrmMain::ConnectMenuItem(const QString& name, std::function<void()> work)
+{
+    QAction* action = findChild<QAction*>(name);
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [this, work] { Guard(work); });
 }
 
 // ---- building -----------------------------------------------------------------------
@@ -204,7 +217,7 @@ void TfrmMain::BuildMenus()
              {"InitialConditionsForGroundwater1", "Initial conditions for groundwater..."},
              {"DetailedOutputOptions1", "Detailed output options ..."}})
         action(edit, QLatin1String(name), QLatin1String(caption), nullptr);
-    ConnectOutputWindows();
+    ConnectMenuItem(QStringLiteral("DetailedOutputOptions1"), [this] { DetailedOutputOptionsClick(); });
 
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
     QAction* calculate = action(run, QStringLiteral("CalculateSelectedRuns1"), QStringLiteral("&Calculate Selected Runs"),
@@ -254,28 +267,24 @@ void TfrmMain::BuildPanels()
     auto* top = new QHBoxLayout(m_topPanel);
     top->setContentsMargins(0, 0, 0, 0);
     QPushButton* exit = Button(QStringLiteral("btnExit"), QStringLiteral("Exit"), m_topPanel);
-    QPushButton* calculate = Button(QStringLiteral("btnCalculate"), QStringLiteral("Calculate"), m_topPanel);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(calculate, &QPushButton::clicked, this, [this] { Guard([this] { CalculateSelectedRuns1Click(); }); });
     top->addWidget(exit);
-    top->addWidget(calculate);
-    for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"btnProjects", "Projects"},
-             {"btnGraphs", "Graphs, user defined"}}) {
-        QPushButton* b = Button(QLatin1String(name), QLatin1String(caption), m_topPanel);
-        b->setEnabled(false); // its window is not part of this program yet
+    const struct {
+        const char* name;
+        const char* caption;
+        void (TfrmMain::*work)();
+    } buttons[] = {{"btnCalculate", "Calculate", &TfrmMain::CalculateSelectedRuns1Click},
+                   {"btnProjects", "Projects", &TfrmMain::ProjectsClick},
+                   {"btnRunsWizard", "Runs Wizard", &TfrmMain::btnRunsWizardClick},
+                   {"btnCopy", "Copy", &TfrmMain::btnCopyClick},
+                   {"btnGraphs", "Graphs, user defined", &TfrmMain::UserDefinedGraphsClick},
+                   {"btnReports", "Reports", &TfrmMain::btnReportsClick}};
+    for (const auto& button : buttons) {
+        QPushButton* b = Button(QLatin1String(button.name), QLatin1String(button.caption), m_topPanel);
+        const auto work = button.work;
+        connect(b, &QPushButton::clicked, this, [this, work] { Guard([this, work] { (this->*work)(); }); });
         top->addWidget(b);
     }
-    QPushButton* wizard = Button(QStringLiteral("btnRunsWizard"), QStringLiteral("Runs Wizard"), m_topPanel);
-    connect(wizard, &QPushButton::clicked, this, [this] { Guard([this] { btnRunsWizardClick(); }); });
-    top->insertWidget(3, wizard);
-    QPushButton* copy = Button(QStringLiteral("btnCopy"), QStringLiteral("Copy"), m_topPanel);
-    connect(copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
-    top->insertWidget(4, copy);
-    ConnectGraphsButton();
-    QPushButton* reports = Button(QStringLiteral("btnReports"), QStringLiteral("Reports"), m_topPanel);
-    connect(reports, &QPushButton::clicked, this, [this] { Guard([this] { btnReportsClick(); }); });
-    top->addWidget(reports);
     top->addStretch();
     layout->addWidget(m_topPanel);
 
@@ -295,7 +304,7 @@ void TfrmMain::BuildPanels()
                                     {QLatin1String(RunColumn::ResultsSummary), QStringLiteral("ResultsSummary"), true},
                                     {QLatin1String(RunColumn::ResultsDetailed), QStringLiteral("ResultsDetailed"), true}},
                                    this);
-    m_runsModel->SetErrorHandler([this](const std::exception& e) { HandleError(e); });
+    m_runsModel->SetErrorHandler(ErrorHandler());
     m_runsModel->AttachView(m_grid);
     // All five columns in sight: the name takes what the others leave.
     QHeaderView* header = m_grid->horizontalHeader();
@@ -338,7 +347,7 @@ void TfrmMain::BuildPanels()
     auto* editLayout = new QVBoxLayout(m_editPanel);
     editLayout->setContentsMargins(0, 0, 0, 0);
     m_pages = Named(new QTabWidget(m_editPanel), QStringLiteral("pgcRun"));
-    m_binder = new TFieldBinder(Runs(), [this](const std::exception& e) { HandleError(e); }, this);
+    m_binder = new TFieldBinder(Runs(), ErrorHandler(), this);
     m_pages->addTab(BuildScenarioPage(), QStringLiteral("Scenario"));
     m_pages->addTab(BuildSimulationPage(), QStringLiteral("Simulation Control"));
     m_pages->addTab(BuildOutputPage(), QStringLiteral("Output Control"));
@@ -746,11 +755,8 @@ void TfrmMain::btnRunsWizardClick()
 {
     m_dm.PostPendingRun();
     {
-        struct TWizardOpen {
-            TfrmMain& window;
-            ~TWizardOpen() { window.m_wizardOpen = false; }
-        } open{*this};
         m_wizardOpen = true;
+        const auto closed = qScopeGuard([this] { m_wizardOpen = false; });
         UpdateEnabling();
         TfrmCreateRunsWizard wizard(m_dm, m_ui, m_clock, this);
         wizard.exec();
@@ -782,10 +788,7 @@ void TfrmMain::CalculateSelectedRuns1Click()
 {
     if (m_calculating)
         return;
-    struct TRestore {
-        TfrmMain& window;
-        ~TRestore() { window.UpdateEnabling(); }
-    } restore{*this};
+    const auto restore = qScopeGuard([this] { UpdateEnabling(); });
     m_runs->CalculateSelectedRuns(*this);
 }
 
@@ -833,10 +836,7 @@ void TfrmMain::UpdateRunOperationsEnabling(bool enabled)
 void TfrmMain::btnCopyClick()
 {
     TfrmCopyProgress progress(this);
-    struct TRestore {
-        TfrmMain& window;
-        ~TRestore() { window.UpdateEnabling(); }
-    } restore{*this};
+    const auto restore = qScopeGuard([this] { UpdateEnabling(); });
     m_runs->CopyCurrentRun(&progress);
 }
 
@@ -846,8 +846,7 @@ void TfrmMain::ArchiveSelectedRun1Click()
     if (Runs().IsEmpty())
         return;
     TRunArchive archive(m_dm.Database(), m_ui, m_runs->RunDirectory(), m_connection.DatabasePathText());
-    TfrmArchiveRun window(archive, m_runs->CurrentRunId(), m_ui, [this](const std::exception& e) { HandleError(e); },
-                          this);
+    TfrmArchiveRun window(archive, m_runs->CurrentRunId(), m_ui, ErrorHandler(), this);
     ExecDialog(window);
 }
 
@@ -860,8 +859,7 @@ void TfrmMain::MoveSelectedRun1Click()
     const qint32 runId = m_runs->CurrentRunId();
     {
         TfrmMoveRun window(*m_runs, m_ui, runId, runs.Text(QLatin1String(RunColumn::Name)),
-                           qint32(runs.Integer(QLatin1String(RunColumn::ProjectId))),
-                           [this](const std::exception& e) { HandleError(e); }, this);
+                           qint32(runs.Integer(QLatin1String(RunColumn::ProjectId))), ErrorHandler(), this);
         ExecDialog(window);
     }
     // The projects table is on the project the run is in now.

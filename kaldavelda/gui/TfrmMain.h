@@ -96,15 +96,20 @@ private:
     void Beep() override;
 
     void BuildMenus();
-    void ConnectOutputWindows();
-    void ConnectGraphsButton();
+    // Switches on a menu item the menus were built with switched off, to run `work`.
+    void ConnectMenuItem(const QString& name, std::function<void()> work);
     void ConnectEditorWindows();
     // "..." after the run's choice `comboName`.
     void AddButtonBesideChoice(const QString& comboName, const QString& buttonName, std::function<void()> work);
     // The crop, substance and management-scheme editors, on the run's choices.
     void ConnectSchemeEditors();
     void OpenSchemeEditor(int index);
+    // An editor of the current run's own rows; the run is read again after it closes.
+    template <class W>
+    void OpenRunEditor();
     TEditorContext EditorContext();
+    // HandleError, for the windows this one opens.
+    TErrorHandler ErrorHandler();
     QWidget* DetailedOutputOptionsButton(QWidget* page);
     void BuildPanels();
     QWidget* BuildScenarioPage();

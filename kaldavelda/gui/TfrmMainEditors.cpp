@@ -25,8 +25,7 @@ const char kNoRunsYetNow[] = "No runs yet in project. Create runs with + button 
 
 TEditorContext TfrmMain::EditorContext()
 {
-    return TEditorContext{m_dm, m_ui, [this](const std::exception& e) { HandleError(e); },
-                          [this](QDialog& d) { return ExecDialog(d); }};
+    return TEditorContext{m_dm, m_ui, ErrorHandler(), [this](QDialog& d) { return ExecDialog(d); }};
 }
 
 void TfrmMain::ConnectEditorWindows()
@@ -37,14 +36,7 @@ void TfrmMain::ConnectEditorWindows()
         {"InitialConditionsForPesticides1", &TfrmMain::InitialConditionsForPesticidesClick},
         {"InitialConditionsForGroundwater1", &TfrmMain::InitialConditionsForGroundwaterClick}};
     for (const auto& [name, work] : actions)
-        if (auto* action = findChild<QAction*>(QLatin1String(name))) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this, work] { Guard([this, work] { (this->*work)(); }); });
-        }
-    if (auto* projects = findChild<QPushButton*>(QStringLiteral("btnProjects"))) {
-        projects->setEnabled(true);
-        connect(projects, &QPushButton::clicked, this, [this] { Guard([this] { ProjectsClick(); }); });
-    }
+        ConnectMenuItem(QLatin1String(name), [this, work] { (this->*work)(); });
     AddButtonBesideChoice(QStringLiteral("cbLocation"), QStringLiteral("btnLocation"), [this] { LocationsClick(); });
 }
 
@@ -100,28 +92,20 @@ void TfrmMain::LocationsClick()
     FormActivate();
 }
 
-void TfrmMain::InitialConditionsForPesticidesClick()
+template <class W>
+void TfrmMain::OpenRunEditor()
 {
     m_dm.PostPendingRun();
     if (Runs().IsEmpty())
         return;
     {
-        TfrmInitial window(EditorContext(), this);
+        W window(EditorContext(), this);
         ExecDialog(window);
     }
     RefreshData();
     UpdateEnabling();
 }
 
-void TfrmMain::InitialConditionsForGroundwaterClick()
-{
-    m_dm.PostPendingRun();
-    if (Runs().IsEmpty())
-        return;
-    {
-        TfrmInitialGroundWater window(EditorContext(), this);
-        ExecDialog(window);
-    }
-    RefreshData();
-    UpdateEnabling();
-}
+void TfrmMain::InitialConditionsForPesticidesClick() { OpenRunEditor<TfrmInitial>(); }
+
+void TfrmMain::InitialConditionsForGroundwaterClick() { OpenRunEditor<TfrmInitialGroundWater>(); }

@@ -10,24 +10,7 @@
 #include "operations/TRunOperations.h"
 #include "output/TGraphPrograms.h"
 
-#include <QAction>
 #include <QPushButton>
-
-void TfrmMain::ConnectOutputWindows()
-{
-    if (auto* options = findChild<QAction*>(QStringLiteral("DetailedOutputOptions1"))) {
-        options->setEnabled(true);
-        connect(options, &QAction::triggered, this, [this] { Guard([this] { DetailedOutputOptionsClick(); }); });
-    }
-}
-
-void TfrmMain::ConnectGraphsButton()
-{
-    if (auto* graphs = findChild<QPushButton*>(QStringLiteral("btnGraphs"))) {
-        graphs->setEnabled(true);
-        connect(graphs, &QPushButton::clicked, this, [this] { Guard([this] { UserDefinedGraphsClick(); }); });
-    }
-}
 
 QWidget* TfrmMain::DetailedOutputOptionsButton(QWidget* page)
 {
@@ -43,7 +26,7 @@ void TfrmMain::DetailedOutputOptionsClick()
     if (Runs().IsEmpty())
         return;
     {
-        TfrmDetailedOutputOptions2 window(m_dm, m_ui, [this](const std::exception& e) { HandleError(e); }, this);
+        TfrmDetailedOutputOptions2 window(m_dm, m_ui, ErrorHandler(), this);
         window.exec();
     }
     RefreshData();
@@ -59,8 +42,7 @@ void TfrmMain::UserDefinedGraphsClick()
     if (StartGraphViewer)
         programs.StartDetached = StartGraphViewer;
     {
-        TfrmDetailedOutputGraphs2 window(m_dm, m_ui, [this](const std::exception& e) { HandleError(e); },
-                                         m_runs->RunDirectory(), programs, this);
+        TfrmDetailedOutputGraphs2 window(m_dm, m_ui, ErrorHandler(), m_runs->RunDirectory(), programs, this);
         window.exec();
     }
     RefreshData();
@@ -68,6 +50,6 @@ void TfrmMain::UserDefinedGraphsClick()
 
 void TfrmMain::GraphTemplatesClick()
 {
-    TfrmGraphTemplates window(m_dm, [this](const std::exception& e) { HandleError(e); }, this);
+    TfrmGraphTemplates window(m_dm, ErrorHandler(), this);
     window.exec();
 }

@@ -51,10 +51,7 @@ void TfrmMain::ConnectSchemeEditors()
 {
     for (int index = 0; index < int(std::size(kSchemeDoors)); ++index) {
         const TSchemeDoor& door = kSchemeDoors[index];
-        if (auto* action = findChild<QAction*>(QLatin1String(door.action))) {
-            action->setEnabled(true);
-            connect(action, &QAction::triggered, this, [this, index] { Guard([this, index] { OpenSchemeEditor(index); }); });
-        }
+        ConnectMenuItem(QLatin1String(door.action), [this, index] { OpenSchemeEditor(index); });
         AddButtonBesideChoice(QLatin1String(door.combo), QLatin1String(door.button),
                               [this, index] { OpenSchemeEditor(index); });
     }

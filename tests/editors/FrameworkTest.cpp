@@ -175,14 +175,10 @@ TEST_F(FrameworkTest, ClickingARowWhileANewRecordIsPendingGoesToTheRecordClicked
     EXPECT_EQ(Count("TILLAGESCHEMES WHERE TILLAGESCHEMECODE = 'ZZZ'"), 1);
 }
 
-TEST(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
+class MainWindowEditorsTest : public TMainWindowTest {};
+
+TEST_F(MainWindowEditorsTest, EditMenuAndButtonsOpenTheEditorsOnTheRun)
 {
-    TScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
-    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
-    TMainWindowSession session;
-    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
     QStringList opened;
     QString locationShown;

@@ -22,7 +22,7 @@ class CropWindowsTest : public WindowTest {};
 
 TEST_F(CropWindowsTest, CalendarHidesItsCropsForThePlaceholderAndWhileEdited)
 {
-    Position(QStringLiteral("CultivationSequences"), QStringLiteral("CULTIVATIONSEQUENCECODE"), QStringLiteral("MAIZE"));
+    OpenAt(QStringLiteral("CultivationSequences"), QStringLiteral("CULTIVATIONSEQUENCECODE"), QStringLiteral("MAIZE"));
     TfrmCropCalendar window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Crop Calendar"));
@@ -67,7 +67,7 @@ TEST_F(CropWindowsTest, CalendarHidesItsCropsForThePlaceholderAndWhileEdited)
 
 TEST_F(CropWindowsTest, CalendarOpensStagesAndCropsOnItsCropRow)
 {
-    Position(QStringLiteral("CultivationSequences"), QStringLiteral("CULTIVATIONSEQUENCECODE"), QStringLiteral("POTATO"));
+    OpenAt(QStringLiteral("CultivationSequences"), QStringLiteral("CULTIVATIONSEQUENCECODE"), QStringLiteral("POTATO"));
     TfrmCropCalendar window(Context());
     Show(window);
     QString stageInfo;
@@ -88,7 +88,7 @@ TEST_F(CropWindowsTest, CalendarOpensStagesAndCropsOnItsCropRow)
 
 TEST_F(CropWindowsTest, CropCopyTakesRootDensitiesAndLeavesTheWizardAlone)
 {
-    Position(QStringLiteral("Crops"), QStringLiteral("CROPCODE"), QStringLiteral("MAIZE"));
+    OpenAt(QStringLiteral("Crops"), QStringLiteral("CROPCODE"), QStringLiteral("MAIZE"));
     TfrmCrops window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Crops"));
@@ -124,7 +124,7 @@ TEST_F(SubstanceWindowsTest, PagesFollowThePlaceholderAndTheOptions)
 {
     // The main window filters the shared table to parents; the editor shows all.
     T(QStringLiteral("Substances")).SetFilter(QStringLiteral("IsParent = 'Yes'"), true);
-    Position(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
+    OpenAt(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
     TfrmSubstances window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Substances"));
@@ -168,7 +168,7 @@ TEST_F(SubstanceWindowsTest, CopyGoesToTheFixedCodeWithItsMetabolites)
 {
     Exec(QStringLiteral("INSERT INTO SUBSTANCETRANSFORMATIONS (SUBSTANCECODEIN, SUBSTANCECODEOUT, FRAPRTDAU, LOCKED) "
                         "VALUES ('DEMO', 'MET2', 0.1, 'No')"));
-    Position(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
+    OpenAt(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
     TfrmSubstances window(Context());
     Show(window);
     Click(&window, QStringLiteral("btnCopy"));
@@ -185,7 +185,7 @@ TEST_F(SubstanceWindowsTest, CopyGoesToTheFixedCodeWithItsMetabolites)
 TEST_F(SubstanceWindowsTest, SchemeEditorOffersMetabolitesAndChecksOnClose)
 {
     Exec(QStringLiteral("UPDATE SUBSTANCETRANSFORMATIONS SET FRAPRTDAU = 0.6 WHERE SUBSTANCECODEIN = 'DEMO'"));
-    Position(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
+    OpenAt(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
     TfrmSubstances window(Context());
     Show(window);
     QStringList offered;
@@ -221,7 +221,7 @@ TEST_F(SubstanceWindowsTest, SchemeIntoItselfKeepsTheEditorOpenUntilIgnored)
 {
     Exec(QStringLiteral("INSERT INTO SUBSTANCETRANSFORMATIONS (SUBSTANCECODEIN, SUBSTANCECODEOUT, FRAPRTDAU, LOCKED) "
                         "VALUES ('DEMO', 'DEMO', 0.1, 'No')"));
-    Position(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
+    OpenAt(QStringLiteral("Substances"), QStringLiteral("SUBSTANCECODE"), QStringLiteral("DEMO"));
     TfrmMetaboliteEditor2 editor(Context());
     Show(editor);
     ui.Expect(TMsgKind::Error, kSame, TAnswer::Cancel);

@@ -11,14 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 
-TEST(SchemeEditorDoorsTest, MenuAndButtonsOpenEachEditorOnTheRunsCode)
+class SchemeEditorDoorsTest : public TMainWindowTest {};
+
+TEST_F(SchemeEditorDoorsTest, MenuAndButtonsOpenEachEditorOnTheRunsCode)
 {
-    TScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
-    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
-    TMainWindowSession session;
-    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
     TDataset& runs = session.dm->Table(QStringLiteral("Runs"));
     ASSERT_TRUE(runs.Locate(QStringLiteral("RUNID"), 1));

@@ -80,7 +80,7 @@ TEST_F(NewRunThroughWindowsTest, RunOfNewDataIsCalculated)
         InsertRecord(depositions, QStringLiteral("Depositions"), {{"MDATE", "01/06/1991"}, {"FLMDEP", "0.001"}});
     }
     {
-        Position(QStringLiteral("IrrigationSchemes"), QStringLiteral("IRRIGATIONSCHEMECODE"), QStringLiteral("DEMO_DATED"));
+        OpenAt(QStringLiteral("IrrigationSchemes"), QStringLiteral("IRRIGATIONSCHEMECODE"), QStringLiteral("DEMO_DATED"));
         TfrmIrrigationSchemes irrigation(Context());
         Show(irrigation);
         Click(&irrigation, QStringLiteral("btnCopy"));

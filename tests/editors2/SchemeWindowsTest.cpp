@@ -21,7 +21,7 @@ class SchemeWindowsTest : public WindowTest {};
 
 TEST_F(SchemeWindowsTest, TillageSchemeInsertedPostedAndDeletedWithItsTillages)
 {
-    Position(QStringLiteral("TillageSchemes"), QStringLiteral("TILLAGESCHEMECODE"), QStringLiteral("PLOUGH"));
+    OpenAt(QStringLiteral("TillageSchemes"), QStringLiteral("TILLAGESCHEMECODE"), QStringLiteral("PLOUGH"));
     TfrmTillageSchemes window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Tillage Schemes"));
@@ -64,7 +64,7 @@ TEST_F(SchemeWindowsTest, TillageSchemeInsertedPostedAndDeletedWithItsTillages)
 
 TEST_F(SchemeWindowsTest, PlaceholderAndPredefinedDepositionSchemes)
 {
-    Position(QStringLiteral("DepositionSchemes"), QStringLiteral("DEPOSITIONSCHEMECODE"), QStringLiteral("No"));
+    OpenAt(QStringLiteral("DepositionSchemes"), QStringLiteral("DEPOSITIONSCHEMECODE"), QStringLiteral("No"));
     TfrmDepositions window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Deposition Schemes"));
@@ -88,7 +88,7 @@ TEST_F(SchemeWindowsTest, PlaceholderAndPredefinedDepositionSchemes)
 
 TEST_F(SchemeWindowsTest, EditedDescriptionIsPostedWithTheQuestionOnClose)
 {
-    Position(QStringLiteral("TillageSchemes"), QStringLiteral("TILLAGESCHEMECODE"), QStringLiteral("PLOUGH"));
+    OpenAt(QStringLiteral("TillageSchemes"), QStringLiteral("TILLAGESCHEMECODE"), QStringLiteral("PLOUGH"));
     TfrmTillageSchemes window(Context());
     Show(window);
     Type(&window, QStringLiteral("edt_DESCRIPTION"), QStringLiteral("Deep ploughing"));
@@ -106,7 +106,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Position(QStringLiteral("ApplicationSchemes"), QStringLiteral("APPLICATIONSCHEMECODE"), QStringLiteral("DEMO_ABS"));
+        OpenAt(QStringLiteral("ApplicationSchemes"), QStringLiteral("APPLICATIONSCHEMECODE"), QStringLiteral("DEMO_ABS"));
         window = std::make_unique<TfrmApplicationSchemes>(Context());
         Show(*window);
     }
@@ -202,7 +202,7 @@ TEST_F(ApplicationWindowTest, NewSchemeHidesTheApplicationsUntilSaved)
 
 TEST_F(SchemeWindowsTest, IrrigationPanelFollowsTheTypeAndOnlyCopiesMakeSchemes)
 {
-    Position(QStringLiteral("IrrigationSchemes"), QStringLiteral("IRRIGATIONSCHEMECODE"), QStringLiteral("ORBA"));
+    OpenAt(QStringLiteral("IrrigationSchemes"), QStringLiteral("IRRIGATIONSCHEMECODE"), QStringLiteral("ORBA"));
     TfrmIrrigationSchemes window(Context());
     Show(window);
     EXPECT_EQ(window.windowTitle(), Caption("Irrigation Schemes"));

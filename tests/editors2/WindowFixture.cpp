@@ -1,10 +1,5 @@
 #include "WindowFixture.h"
 
-void WindowTest::Position(const QString& table, const QString& column, const QString& code)
-{
-    OpenAt(table, column, code);
-}
-
 void WindowTest::Show(QDialog& window)
 {
     window.show();

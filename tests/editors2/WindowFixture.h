@@ -7,8 +7,6 @@
 
 class WindowTest : public EditorTest {
 protected:
-    // Puts the shared table on a record, as the main window does before opening an editor.
-    void Position(const QString& table, const QString& column, const QString& code);
     // Shows a window and lets it activate.
     void Show(QDialog& window);
     // Types into a line edit of `window`, replacing its text, and leaves it with Tab.

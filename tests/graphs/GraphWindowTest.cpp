@@ -4,6 +4,7 @@
 #include "GraphFixtures.h"
 
 #include "../mainwindow/MainWindowSession.h"
+#include "../mainwindow/UserActions.h"
 #include "TfrmDetailedOutputGraphs2.h"
 #include "TfrmDetailedOutputOptions2.h"
 #include "TfrmGraphTemplates.h"
@@ -28,20 +29,6 @@
 #include <QTimer>
 
 namespace {
-
-template <class T>
-T* Child(QWidget* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-void Click(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // The row of a grid whose cell in `column` shows `text`; -1 when none does.
 int RowShowing(QTableView* grid, int column, const QString& text)

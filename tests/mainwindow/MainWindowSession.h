@@ -29,3 +29,17 @@ public:
     std::unique_ptr<TdmVelda> dm;
     std::unique_ptr<TfrmMain> window;
 };
+
+// The main window opened and activated before each test, on a session with all it
+// stands on: its own scratch folder, the scripted user, no waiting, and the clock of
+// the demonstration run. The session is declared last, so the window closes first.
+class TMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock)); }
+
+    TScratch scratch;
+    TTestUserInterface ui;
+    TNoSleeper sleeper;
+    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
+    TMainWindowSession session;
+};

@@ -20,17 +20,10 @@
 
 namespace {
 
-TEST(ParallelWindowTest, ParallelRunsChosenInTheOptionsDialog)
-{
-    TScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
-    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
-    TMainWindowSession session;
-    ASSERT_TRUE(session.Open(scratch, ui, sleeper, clock));
-    session.window->FormActivate();
-    ui.ClearTranscript();
+class ParallelWindowTest : public TMainWindowTest {};
 
+TEST_F(ParallelWindowTest, ParallelRunsChosenInTheOptionsDialog)
+{
     int offered = 0;
     // The dialog is modal: the user answers it once it shows.
     QTimer::singleShot(0, [&] {

@@ -1,6 +1,7 @@
 // Copying, archiving and moving runs from the main window, driven as a user: the Copy
 // button, and the archive and move windows with their buttons, list and questions.
 #include "../mainwindow/MainWindowSession.h"
+#include "../mainwindow/UserActions.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "connection/TConnectSequence.h"
@@ -24,21 +25,6 @@
 #include <functional>
 
 namespace {
-
-template <class T>
-T* Child(QObject* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-void Click(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    QApplication::processEvents();
-}
 
 class RunWindowsTest : public ::testing::Test {
 protected:

@@ -17,14 +17,10 @@
 
 namespace {
 
-TEST(WizardFromMainWindowTest, TheWindowShowsTheNewProjectWithItsReadOnlyRuns)
+class WizardFromMainWindowTest : public TMainWindowTest {};
+
+TEST_F(WizardFromMainWindowTest, TheWindowShowsTheNewProjectWithItsReadOnlyRuns)
 {
-    TScratch scratch;
-    TTestUserInterface ui;
-    TNoSleeper sleeper;
-    TFixedClock clock{QDateTime(QDate(2012, 5, 1), QTime(9, 0))};
-    TMainWindowSession session;
-    ASSERT_TRUE(session.OpenActivated(scratch, ui, sleeper, clock));
     TfrmMain& main = *session.window;
 
     bool walked = false;

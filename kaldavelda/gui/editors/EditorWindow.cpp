@@ -358,13 +358,11 @@ void EditorWindow::NavigatorAction(const TTablePlan& plan, unsigned button)
         if (!table.IsEmpty())
             table.Delete();
         break;
-    case NavPost:
-        if (table.IsEditing()) {
-            TPromptsOff silent(DM());
-            emit table.updateRecord();
-            table.Post();
-        }
+    case NavPost: {
+        TPromptsOff silent(DM());
+        PostIfEditing(table);
         break;
+    }
     case NavCancel:
         if (table.IsEditing())
             table.Cancel();
@@ -375,6 +373,13 @@ void EditorWindow::NavigatorAction(const TTablePlan& plan, unsigned button)
     }
     if (widgets.grid && button != NavInsert)
         widgets.grid->setFocus();
+}
+
+void EditorWindow::PostIfEditing(TDataset& table)
+{
+    // Post takes the controls' pending text into the record first.
+    if (table.IsEditing())
+        table.Post();
 }
 
 void EditorWindow::EditComments(const QString& name)

@@ -85,6 +85,8 @@ protected:
     QGroupBox* TableGroup(const QString& table) const;
     QGroupBox* EditGroup(const QString& table) const;
     QTableView* Grid(const QString& table) const;
+    // Saves the record being edited, as the navigator's post does; nothing otherwise.
+    static void PostIfEditing(TDataset& table);
 
     // Hooks for a window's own rules.
     virtual void AfterActivate() {}

@@ -11,14 +11,6 @@ namespace {
 const QString kCalendars = QStringLiteral("CultivationSequences");
 const QString kCropRows = QStringLiteral("CultivationSequencexCropsA");
 
-void PostIfEditing(TDataset& table)
-{
-    if (table.IsEditing()) {
-        emit table.updateRecord();
-        table.Post();
-    }
-}
-
 } // namespace
 
 // ---- crop calendars ------------------------------------------------------------------------

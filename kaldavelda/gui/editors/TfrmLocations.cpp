@@ -67,17 +67,9 @@ void TfrmLocations::UpdateRules()
         ->setEnabled(Master().Active() && !Master().IsEmpty() && optdra->isChecked());
 }
 
-void TfrmLocations::PostLocation()
-{
-    if (Master().IsEditing()) {
-        emit Master().updateRecord();
-        Master().Post();
-    }
-}
-
 void TfrmLocations::btnSoilProfileClick()
 {
-    PostLocation();
+    PostIfEditing(Master());
     TDataset& profiles = Table(QStringLiteral("SoilProfiles"));
     profiles.OpenOrRefresh();
     profiles.Locate(QStringLiteral("SOILPROFILECODE"), Master().Value(QStringLiteral("SOILPROFILECODE")), true);
@@ -87,14 +79,14 @@ void TfrmLocations::btnSoilProfileClick()
 
 void TfrmLocations::btnLowerBoundaryClick()
 {
-    PostLocation();
+    PostIfEditing(Master());
     TfrmBoundaries window(Context(), this);
     OpenChild(window);
 }
 
 void TfrmLocations::btnDrainageClick()
 {
-    PostLocation();
+    PostIfEditing(Master());
     TfrmDrainage window(Context(), this);
     OpenChild(window);
 }

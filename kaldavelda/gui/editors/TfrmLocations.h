@@ -10,14 +10,11 @@ public:
     explicit TfrmLocations(const TEditorContext& context, QWidget* parent = nullptr);
     static EditorPlan Description();
 
+    // Each posts the location's own edit before another window edits its parts.
     void btnSoilProfileClick();
     void btnLowerBoundaryClick();
     void btnDrainageClick();
 
 protected:
     void UpdateRules() override;
-
-private:
-    // The location's own edit is posted before another window edits its parts.
-    void PostLocation();
 };

@@ -116,11 +116,7 @@ TfrmApplicationSchemes::TfrmApplicationSchemes(const TEditorContext& context, QW
 
 void TfrmApplicationSchemes::PageChanged()
 {
-    TDataset& relative = Table(kRelative);
-    if (relative.IsEditing()) {
-        emit relative.updateRecord();
-        relative.Post();
-    }
+    PostIfEditing(Table(kRelative));
 }
 
 void TfrmApplicationSchemes::ShowParameter(const QString& table)

@@ -16,14 +16,6 @@ constexpr const char kDepthGroup[] = "Default Factors for the Effect of Depth ";
 constexpr const char kBasic[] = " Basic parameters ";
 constexpr const char kVanGenuchten[] = " Van Genuchten parameters ";
 
-void PostIfEditing(TDataset& table)
-{
-    if (table.IsEditing()) {
-        emit table.updateRecord();
-        table.Post();
-    }
-}
-
 } // namespace
 
 // ---- soil profiles --------------------------------------------------------------------
