@@ -14,10 +14,11 @@ T* Child(QObject* parent, const char* name)
     return child;
 }
 
-// In the middle of the control, with the events it sets off handled before the next step.
-inline void Click(QWidget* widget)
+// In the middle of the control (or at `at`), with the events it sets off handled
+// before the next step.
+inline void Click(QWidget* widget, const QPoint& at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at.isNull() ? widget->rect().center() : at);
     QApplication::processEvents();
 }

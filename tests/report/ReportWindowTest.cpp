@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "ReportFixtures.h"
 #include "../mainwindow/MainWindowSession.h"
+#include "../mainwindow/UserActions.h"
 #include "TfrmFileView.h"
 #include "TfrmMain.h"
 #include "TfrmProjectSummary.h"
@@ -45,20 +46,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-void Click(QWidget* widget, const QPoint& at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at.isNull() ? widget->rect().center() : at);
-}
-
-template <class T>
-T* Child(QWidget* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 // Chooses an option of the report options window as a user does, and confirms.
 void ChooseReport(QWidget* modal, const char* option)
