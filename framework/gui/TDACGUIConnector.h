@@ -167,7 +167,9 @@ private:
     void RepaintRow(int row, TDACDatabaseClassItem* item);
     // The list's current item ID, or empty when the list is empty.
     QString CurrentListItemID() const;
-    void DropInsertedObject(TDACDatabaseClassItem* item);
+    // Drops a changed object's changes: an edited one shows its stored values again,
+    // a new one leaves the list and the grid.
+    void RevertChanges(int row, TDACDatabaseClassItem* item);
     // Asks about pending changes before the selection moves; true when it may.
     bool SettlePendingChanges();
 
@@ -178,7 +180,7 @@ private:
     bool RowMatches(int row, int column, const QString& text, bool caseSensitive, bool wholeField) const;
 
     void MarkValidity(QLineEdit* control, bool valid, const QColor& normalColor);
-    void SetControlColors(QWidget* control, const QColor& base, const QColor& text);
+    void SetEnabledColors(QWidget* control, bool enabled);
     void Guarded(const std::function<void()>& work);
 
     IUserInterface& m_ui;
