@@ -718,12 +718,14 @@ void TDACGUIConnector::MarkValidity(QLineEdit* control, bool valid, const QColor
         m_invalidInput = true;
 }
 
-QString TDACGUIConnector::FloatToEditText(double value) const
+QString TDACGUIConnector::FloatToEditText(double value) const { return FloatToEditText(value, m_decimalSeparator); }
+
+QString TDACGUIConnector::FloatToEditText(double value, QChar decimalSeparator)
 {
     if (IsNullFloat(value))
         return {};
     QString text = GeneralFloat(value);
-    text.replace(QLatin1Char('.'), m_decimalSeparator);
+    text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
 

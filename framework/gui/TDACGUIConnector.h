@@ -137,6 +137,7 @@ public:
     qint32 ReadInteger(QLineEdit* control, const QColor& normalColor);
     // The display text of a float or integer for an edit control ("" for null).
     QString FloatToEditText(double value) const;
+    static QString FloatToEditText(double value, QChar decimalSeparator);
     static QString IntegerToEditText(qint32 value);
 
     // Text, read-only when not enabled, and the enabled or disabled colours. A line

@@ -541,7 +541,7 @@ void TfrmMain::ObjectToControls(TdciSubstances* item)
                 QString text;
                 if (item && needed) {
                     if (const auto* number = std::get_if<double>(&value))
-                        text = IsNullFloat(*number) ? DacNullText() : m_connector->FloatToEditText(*number);
+                        text = FloatFieldText(*number, m_separator);
                     else if (const auto* integer = std::get_if<qint32>(&value))
                         text = IsNullInteger(*integer) ? DacNullText() : TDACGUIConnector::IntegerToEditText(*integer);
                     else if (const auto* moment = std::get_if<QDateTime>(&value))
@@ -569,7 +569,7 @@ void TfrmMain::ObjectToControls(TdciSubstances* item)
 
 void TfrmMain::ShowOptionGroups(const TdciSubstances* item)
 {
-    for (const QString option : {QStringLiteral("OptCofFreCode"), QStringLiteral("OptDspCrp")}) {
+    for (const QString& option : {QStringLiteral("OptCofFreCode"), QStringLiteral("OptDspCrp")}) {
         const qint32 value = item ? OptionValue(*item, option.toLatin1().constData()) : DAC_NULL_INTEGER;
         const QString caption = OptionGroupCaption(option, value);
         const bool excluded = HostExcludes(option, value);
