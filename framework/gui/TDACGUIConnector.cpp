@@ -582,7 +582,8 @@ void TDACGUIConnector::Search(bool ask)
     if (!SettlePendingChanges())
         return;
     TfrmFindInGrid& find = m_find ? *m_find : TfrmFindInGrid::Shared();
-    find.SetColumnTitles(m_grid->ColumnTitles());
+    const QStringList titles = m_grid->ColumnTitles();
+    find.SetColumnTitles(titles);
     if (ask || !find.HasSearchText()) {
         if (find.exec() != QDialog::Accepted)
             return;
@@ -593,7 +594,7 @@ void TDACGUIConnector::Search(bool ask)
         for (int column = 0; column < m_grid->ColCount(); ++column)
             columns << column;
     } else {
-        const int column = m_grid->ColumnTitles().indexOf(find.ColumnTitle());
+        const int column = titles.indexOf(find.ColumnTitle());
         Assert(column >= 0, "Search", QStringLiteral("internal error"));
         columns << column;
     }
