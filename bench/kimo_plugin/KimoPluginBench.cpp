@@ -16,6 +16,7 @@
 
 #include "CommonKIMOConstants.h"
 #include "KimoInstall.h"
+#include "TKIMOLibrary.h"
 #include "RegistryStore.h"
 #include "TSubstanceInfo.h"
 
@@ -23,14 +24,13 @@
 
 #include <QCoreApplication>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 struct TPlugin {
+    TKIMOLibrary library;
     kimo_Create_fn Create = nullptr;
     kimo_Destroy_fn Destroy = nullptr;
     kimo_SetModelVersions_fn SetModelVersions = nullptr;
@@ -40,24 +40,21 @@ struct TPlugin {
     kimo_GetSubstanceChecksumByGUID_fn GetSubstanceChecksumByGUID = nullptr;
 
     explicit TPlugin(const char* path)
+        : library(QString::fromLocal8Bit(path), QStringLiteral("TPlugin"), QStringLiteral("Load"))
     {
-        void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            throw EKaldaError(QStringLiteral("cannot load the plug-in: ") + QString::fromLocal8Bit(::dlerror()));
-        Bind(library, "Create", Create);
-        Bind(library, "Destroy", Destroy);
-        Bind(library, "SetModelVersions", SetModelVersions);
-        Bind(library, "GetSubstancesGUIDList", GetSubstancesGUIDList);
-        Bind(library, "GetLastError", GetLastError);
-        Bind(library, "GetSubstanceInfoListByGUID", GetSubstanceInfoListByGUID);
-        Bind(library, "GetSubstanceChecksumByGUID", GetSubstanceChecksumByGUID);
+        Bind(TKIMOExport::Create, Create);
+        Bind(TKIMOExport::Destroy, Destroy);
+        Bind(TKIMOExport::SetModelVersions, SetModelVersions);
+        Bind(TKIMOExport::GetSubstancesGUIDList, GetSubstancesGUIDList);
+        Bind(TKIMOExport::GetLastError, GetLastError);
+        Bind(TKIMOExport::GetSubstanceInfoListByGUID, GetSubstanceInfoListByGUID);
+        Bind(TKIMOExport::GetSubstanceChecksumByGUID, GetSubstanceChecksumByGUID);
     }
     template <class F>
-    static void Bind(void* library, const char* name, F& function)
+    void Bind(TKIMOExport which, F& function)
     {
-        function = reinterpret_cast<F>(::dlsym(library, name));
-        if (!function)
-            throw EKaldaError(QStringLiteral("the plug-in does not export ") + QLatin1String(name));
+        library.Bind(which);
+        function = library.Entry<F>(which);
     }
 
     QString LastError() const

@@ -1,5 +1,7 @@
 #include "DacGrid.h"
 
+#include "WholeNumber.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -9,7 +11,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -23,22 +24,22 @@ std::optional<double> CellNumber(const QString& text)
         return std::nullopt;
     std::replace(s.begin(), s.end(), ',', '.');
     double value = 0;
-    const char* first = s.data();
-    if (*first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size())
+    if (!ParseWhole(s, value))
         return std::nullopt;
     return value;
 }
 
-int CompareCells(const QString& a, const QString& b)
+// A row's cell in the sort column, read once per sort rather than on every comparison.
+struct TSortKey {
+    QString text;
+    std::optional<double> number;
+};
+
+int CompareKeys(const TSortKey& a, const TSortKey& b)
 {
-    const std::optional<double> x = CellNumber(a);
-    const std::optional<double> y = CellNumber(b);
-    if (x && y)
-        return *x < *y ? -1 : (*x > *y ? 1 : 0);
-    return a.compare(b, Qt::CaseInsensitive);
+    if (a.number && b.number)
+        return *a.number < *b.number ? -1 : (*a.number > *b.number ? 1 : 0);
+    return a.text.compare(b.text, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -264,21 +265,25 @@ void DacGrid::SortRows(int column, Qt::SortOrder order)
     horizontalHeader()->setSortIndicator(column, order);
     const int rows = rowCount();
     const int columns = columnCount();
-    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<std::size_t>(rows),
-                                                      std::vector<QTableWidgetItem*>(static_cast<std::size_t>(columns)));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            taken[std::size_t(r)][std::size_t(c)] = takeItem(r, c);
-    const auto text = [column](const std::vector<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* cell = row[std::size_t(column)];
-        return cell ? cell->text() : QString();
+    struct TTakenRow {
+        TSortKey key;
+        std::vector<QTableWidgetItem*> cells;
     };
-    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        const int c = CompareCells(text(a), text(b));
+    std::vector<TTakenRow> taken(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        TTakenRow& row = taken[std::size_t(r)];
+        row.cells.resize(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.cells[std::size_t(c)] = takeItem(r, c);
+        if (const QTableWidgetItem* cell = row.cells[std::size_t(column)])
+            row.key = {cell->text(), CellNumber(cell->text())};
+    }
+    std::stable_sort(taken.begin(), taken.end(), [order](const TTakenRow& a, const TTakenRow& b) {
+        const int c = CompareKeys(a.key, b.key);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            if (QTableWidgetItem* cell = taken[std::size_t(r)][std::size_t(c)])
+            if (QTableWidgetItem* cell = taken[std::size_t(r)].cells[std::size_t(c)])
                 setItem(r, c, cell);
 }

@@ -2,6 +2,7 @@
 
 #include "TStringGridUtils.h"
 #include "TfrmFindInGrid.h"
+#include "WholeNumber.h"
 
 #include "DACErrors.h"
 #include "DACValues.h"
@@ -18,9 +19,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -30,33 +31,6 @@ bool IsChanged(const TDACDatabaseClassItem* item)
 {
     return item && (item->ItemState() == isEdited || item->ItemState() == isInserted);
 }
-
-// Parses the whole text or nothing; a leading "+" is allowed.
-template <class T>
-bool ParseWhole(const std::string& text, T& value)
-{
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last || *first == '+')
-        return false;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last;
-}
-
-// Shields the controls' change events while the connector writes them itself.
-class TBusyState {
-public:
-    explicit TBusyState(uint8_t& state) : m_state(state), m_old(state) { m_state = TDACGUIConnector::csBusy; }
-    ~TBusyState() { m_state = m_old; }
-    TBusyState(const TBusyState&) = delete;
-    TBusyState& operator=(const TBusyState&) = delete;
-
-private:
-    uint8_t& m_state;
-    uint8_t m_old;
-};
 
 } // namespace
 
@@ -278,7 +252,7 @@ void TDACGUIConnector::RepaintRow(int row, TDACDatabaseClassItem* item)
 
 void TDACGUIConnector::ShowObject(TDACDatabaseClassItem* item)
 {
-    TBusyState busy(m_state);
+    const QScopedValueRollback<uint8_t> busy(m_state, csBusy);
     m_interchange(icObjectToControls, item);
 }
 
@@ -290,15 +264,22 @@ QString TDACGUIConnector::CurrentListItemID() const
     return m_list->ItemAt(index >= 0 ? index : 0)->ItemID();
 }
 
-void TDACGUIConnector::DropInsertedObject(TDACDatabaseClassItem* item)
+void TDACGUIConnector::RevertChanges(int row, TDACDatabaseClassItem* item)
 {
+    if (item->ItemState() == isEdited) {
+        item->CancelChanges();
+        ShowObject(item);
+        RepaintRow(row, item);
+        return;
+    }
     // A new object never reached the database: it only leaves the list.
     for (int i = 0; i < m_list->Count(); ++i) {
         if (m_list->ItemAt(i) == item) {
             m_list->DropItem(i);
-            return;
+            break;
         }
     }
+    PrepareUserControls(CurrentListItemID());
 }
 
 // --- rows and objects ----------------------------------------------------------------------
@@ -394,14 +375,7 @@ bool TDACGUIConnector::SaveSelectedRow(bool ask, const QString& question, TButto
             break;
         case TAnswer::No:
             m_invalidInput = false;
-            if (item->ItemState() == isEdited) {
-                item->CancelChanges();
-                ShowObject(item);
-                RepaintRow(row, item);
-            } else {
-                DropInsertedObject(item);
-                PrepareUserControls(CurrentListItemID());
-            }
+            RevertChanges(row, item);
             break;
         case TAnswer::Cancel:
             result = false;
@@ -431,16 +405,10 @@ bool TDACGUIConnector::CancelChangesSelectedRow(bool ask, const QString& questio
     const bool invalid = m_invalidInput;
     // Showing the object again replaces whatever unreadable text the controls held.
     m_invalidInput = false;
-    if (item && item->ItemState() == isInserted) {
-        DropInsertedObject(item);
-        PrepareUserControls(CurrentListItemID());
-    } else if (item && item->ItemState() == isEdited) {
-        item->CancelChanges();
+    if (IsChanged(item))
+        RevertChanges(row, item);
+    else if (invalid)
         ShowObject(item);
-        RepaintRow(row, item);
-    } else if (invalid) {
-        ShowObject(item);
-    }
     m_grid->setFocus();
     SetActionStatus(SelectedObject());
     return true;
@@ -614,7 +582,8 @@ void TDACGUIConnector::Search(bool ask)
     if (!SettlePendingChanges())
         return;
     TfrmFindInGrid& find = m_find ? *m_find : TfrmFindInGrid::Shared();
-    find.SetColumnTitles(m_grid->ColumnTitles());
+    const QStringList titles = m_grid->ColumnTitles();
+    find.SetColumnTitles(titles);
     if (ask || !find.HasSearchText()) {
         if (find.exec() != QDialog::Accepted)
             return;
@@ -625,7 +594,7 @@ void TDACGUIConnector::Search(bool ask)
         for (int column = 0; column < m_grid->ColCount(); ++column)
             columns << column;
     } else {
-        const int column = m_grid->ColumnTitles().indexOf(find.ColumnTitle());
+        const int column = titles.indexOf(find.ColumnTitle());
         Assert(column >= 0, "Search", QStringLiteral("internal error"));
         columns << column;
     }
@@ -750,12 +719,14 @@ void TDACGUIConnector::MarkValidity(QLineEdit* control, bool valid, const QColor
         m_invalidInput = true;
 }
 
-QString TDACGUIConnector::FloatToEditText(double value) const
+QString TDACGUIConnector::FloatToEditText(double value) const { return FloatToEditText(value, m_decimalSeparator); }
+
+QString TDACGUIConnector::FloatToEditText(double value, QChar decimalSeparator)
 {
     if (IsNullFloat(value))
         return {};
     QString text = GeneralFloat(value);
-    text.replace(QLatin1Char('.'), m_decimalSeparator);
+    text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
 
@@ -770,17 +741,17 @@ QColor TDACGUIConnector::EnabledTextColor() { return QColor(Qt::black); }
 QColor TDACGUIConnector::DisabledTextColor() { return QApplication::palette().color(QPalette::Dark); }
 QColor TDACGUIConnector::InvalidColor() { return QColor(Qt::red); }
 
-void TDACGUIConnector::SetControlColors(QWidget* control, const QColor& base, const QColor& text)
+void TDACGUIConnector::SetEnabledColors(QWidget* control, bool enabled)
 {
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, enabled ? EnabledColor() : DisabledColor());
+    palette.setColor(QPalette::Text, enabled ? EnabledTextColor() : DisabledTextColor());
     control->setPalette(palette);
 }
 
 void TDACGUIConnector::SetTEdit(QWidget* edit, const QString& text, bool enabled)
 {
-    TBusyState busy(m_state);
+    const QScopedValueRollback<uint8_t> busy(m_state, csBusy);
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         line->setText(text);
         line->setReadOnly(!enabled);
@@ -793,14 +764,13 @@ void TDACGUIConnector::SetTEdit(QWidget* edit, const QString& text, bool enabled
     } else {
         Assert(false, "SetTEdit", QStringLiteral("Object not assigned"));
     }
-    SetControlColors(edit, enabled ? EnabledColor() : DisabledColor(),
-                     enabled ? EnabledTextColor() : DisabledTextColor());
+    SetEnabledColors(edit, enabled);
 }
 
 void TDACGUIConnector::SetTCheckBox(QCheckBox* checkBox, bool checked, bool enabled)
 {
     Assert(checkBox, "SetTCheckBox", QStringLiteral("Object not assigned"));
-    TBusyState busy(m_state);
+    const QScopedValueRollback<uint8_t> busy(m_state, csBusy);
     checkBox->setChecked(checked);
     checkBox->setEnabled(enabled);
 }
@@ -809,8 +779,7 @@ void TDACGUIConnector::SetTComboBox(QComboBox* comboBox, bool enabled)
 {
     Assert(comboBox, "SetTComboBox", QStringLiteral("Object not assigned"));
     comboBox->setEnabled(enabled);
-    SetControlColors(comboBox, enabled ? EnabledColor() : DisabledColor(),
-                     enabled ? EnabledTextColor() : DisabledTextColor());
+    SetEnabledColors(comboBox, enabled);
 }
 
 void TDACGUIConnector::Guarded(const std::function<void()>& work)

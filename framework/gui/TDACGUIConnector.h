@@ -137,6 +137,7 @@ public:
     qint32 ReadInteger(QLineEdit* control, const QColor& normalColor);
     // The display text of a float or integer for an edit control ("" for null).
     QString FloatToEditText(double value) const;
+    static QString FloatToEditText(double value, QChar decimalSeparator);
     static QString IntegerToEditText(qint32 value);
 
     // Text, read-only when not enabled, and the enabled or disabled colours. A line
@@ -167,7 +168,9 @@ private:
     void RepaintRow(int row, TDACDatabaseClassItem* item);
     // The list's current item ID, or empty when the list is empty.
     QString CurrentListItemID() const;
-    void DropInsertedObject(TDACDatabaseClassItem* item);
+    // Drops a changed object's changes: an edited one shows its stored values again,
+    // a new one leaves the list and the grid.
+    void RevertChanges(int row, TDACDatabaseClassItem* item);
     // Asks about pending changes before the selection moves; true when it may.
     bool SettlePendingChanges();
 
@@ -178,7 +181,7 @@ private:
     bool RowMatches(int row, int column, const QString& text, bool caseSensitive, bool wholeField) const;
 
     void MarkValidity(QLineEdit* control, bool valid, const QColor& normalColor);
-    void SetControlColors(QWidget* control, const QColor& base, const QColor& text);
+    void SetEnabledColors(QWidget* control, bool enabled);
     void Guarded(const std::function<void()>& work);
 
     IUserInterface& m_ui;

@@ -2,6 +2,7 @@
 
 #include "TVersionInfo.h"
 
+#include "DialogButtons.h"
 #include "Format.h"
 #include "TDACDatabaseConnection.h"
 
@@ -9,7 +10,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
@@ -60,14 +60,10 @@ TfrmAbout::TfrmAbout(const TKimoAboutInfo& info, QWidget* parent) : QDialog(pare
     row("lblDate", "Date:", QLocale().toString(info.releaseDate, QLocale::ShortFormat));
     row("lblPathToDll", "Path to dll:", info.libraryPath);
     row("lblPathToDatabase", "Path to database:", info.databasePath);
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(product);
     layout->addLayout(form);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    AddCloseButton(*this, *layout, QStringLiteral("&Close"));
 }
 
 QString TfrmAbout::ValueText(const char* label) const

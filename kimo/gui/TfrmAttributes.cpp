@@ -1,6 +1,7 @@
 #include "TfrmAttributes.h"
 
 #include "TAttributeInfo.h"
+#include "TfrmMainNavigator.h"
 
 #include "DACErrors.h"
 #include "DACValues.h"
@@ -11,7 +12,8 @@
 #include <QVBoxLayout>
 
 TfrmAttributes::TfrmAttributes(TAttributeInfo& info, const QString& decimalSeparator, QWidget* owner)
-    : QDialog(owner), m_info(info), m_separator(decimalSeparator)
+    : QDialog(owner), m_info(info),
+      m_separator(decimalSeparator.isEmpty() ? QLatin1Char('.') : decimalSeparator.front())
 {
     setObjectName(QStringLiteral("frmAttributes"));
     setModal(false);
@@ -52,15 +54,6 @@ TfrmAttributes& TfrmAttributes::ForOwner(QWidget* owner, TAttributeInfo& info, c
 
 void TfrmAttributes::ShowForButton(const QString& buttonName) { ShowAttribute(buttonName.mid(7)); }
 
-QString TfrmAttributes::NumberText(double value) const
-{
-    if (IsNullFloat(value))
-        return DacNullText();
-    QString text = GeneralFloat(value);
-    text.replace(QLatin1Char('.'), m_separator);
-    return text;
-}
-
 void TfrmAttributes::ShowAttribute(const QString& name)
 {
     const TdciAttributes* attribute = m_info.AttributeByName(name);
@@ -71,9 +64,9 @@ void TfrmAttributes::ShowAttribute(const QString& name)
     setWindowTitle(Format(QStringLiteral("Information on \"%s\""), {attribute->get<A::Caption>()}));
     m_lblUnit->setText(attribute->get<A::UnitText>());
     m_lblDescription->setText(attribute->get<A::Description>());
-    m_lblMinimum->setText(NumberText(attribute->get<A::MinValue>()));
-    m_lblMaximum->setText(NumberText(attribute->get<A::MaxValue>()));
-    m_lblDefault->setText(NumberText(attribute->get<A::DefaultValue>()));
+    m_lblMinimum->setText(FloatFieldText(attribute->get<A::MinValue>(), m_separator));
+    m_lblMaximum->setText(FloatFieldText(attribute->get<A::MaxValue>(), m_separator));
+    m_lblDefault->setText(FloatFieldText(attribute->get<A::DefaultValue>(), m_separator));
     m_lblRequiredFor->setText(m_info.RequiredForText(attribute->get<A::Name>()));
     m_lblInternalName->setText(
         Format(QStringLiteral("%s (id=%d)"), {attribute->get<A::Name>(), attribute->get<A::AttributeId>()}));

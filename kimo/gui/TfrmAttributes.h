@@ -24,10 +24,8 @@ public:
     QString ValueText(const char* label) const;
 
 private:
-    QString NumberText(double value) const;
-
     TAttributeInfo& m_info;
-    QString m_separator;
+    QChar m_separator;
     QLabel* m_lblUnit;
     QLabel* m_lblDescription;
     QLabel* m_lblMinimum;

@@ -14,6 +14,7 @@
 #include "FileHelpers.h"
 #include "Format.h"
 #include "SingleInstance.h"
+#include "TCodeList.h"
 #include "TAttributeInfo.h"
 #include "TDACDatabaseConnection.h"
 #include "TSubstanceExports.h"
@@ -286,7 +287,7 @@ void TfrmMain::BuildControls()
         switch (def.kind) {
         case K::Combo: {
             auto* combo = new QComboBox(group);
-            const TCodeList& list = CodeList(row->column);
+            const TCodeList& list = *OptionCodeList(row->column);
             for (int i = 0; i < list.Count(); ++i)
                 combo->addItem(list.ItemCaption(i), list.ItemCode(i));
             row->input = combo;
@@ -474,15 +475,6 @@ QLabel* TfrmMain::InvalidOptionLabel(const QString& option) const
     return findChild<QLabel*>(QStringLiteral("lblInvalid") + option);
 }
 
-const TCodeList& TfrmMain::CodeList(const QString& column) const
-{
-    if (column == QLatin1String("OptCofFreCode"))
-        return m_optCofFreCode;
-    if (column == QLatin1String("OptDspCrp"))
-        return m_optDspCrp;
-    return m_optCntLiqTraMea;
-}
-
 qint32 TfrmMain::OptionValue(const TdciSubstances& item, const char* option) const
 {
     const DacValue value = item.value(TdciSubstances::ColumnIndex(QString::fromLatin1(option)));
@@ -509,7 +501,7 @@ void TfrmMain::Interchange(int direction, TDACDatabaseClassItem* item)
 void TfrmMain::FillCombo(TControlRow& row, const TdciSubstances* item)
 {
     QComboBox* combo = row.Combo();
-    const TCodeList& list = CodeList(row.column);
+    const TCodeList& list = *OptionCodeList(row.column);
     const QSignalBlocker quiet(combo);
     for (int i = 0; i < list.Count(); ++i)
         combo->setItemText(i, i > 0 && HostExcludes(row.column, list.ItemCode(i).toInt())
@@ -541,7 +533,7 @@ void TfrmMain::ObjectToControls(TdciSubstances* item)
                 QString text;
                 if (item && needed) {
                     if (const auto* number = std::get_if<double>(&value))
-                        text = IsNullFloat(*number) ? DacNullText() : m_connector->FloatToEditText(*number);
+                        text = FloatFieldText(*number, m_separator);
                     else if (const auto* integer = std::get_if<qint32>(&value))
                         text = IsNullInteger(*integer) ? DacNullText() : TDACGUIConnector::IntegerToEditText(*integer);
                     else if (const auto* moment = std::get_if<QDateTime>(&value))
@@ -569,7 +561,7 @@ void TfrmMain::ObjectToControls(TdciSubstances* item)
 
 void TfrmMain::ShowOptionGroups(const TdciSubstances* item)
 {
-    for (const QString option : {QStringLiteral("OptCofFreCode"), QStringLiteral("OptDspCrp")}) {
+    for (const QString& option : {QStringLiteral("OptCofFreCode"), QStringLiteral("OptDspCrp")}) {
         const qint32 value = item ? OptionValue(*item, option.toLatin1().constData()) : DAC_NULL_INTEGER;
         const QString caption = OptionGroupCaption(option, value);
         const bool excluded = HostExcludes(option, value);

@@ -5,7 +5,6 @@
 // does not need disabled), with copy, delete, the metabolites window and the
 // status page's exports.
 #include "SubstanceFamilies.h"
-#include "TOptionCodeLists.h"
 #include "TfrmMainDescriptors.h"
 
 #include <QDialog>
@@ -93,7 +92,6 @@ private:
     void ControlsToObject(TdciSubstances& item);
     void ShowOptionGroups(const TdciSubstances* item);
     void FillCombo(TControlRow& row, const TdciSubstances* item);
-    const TCodeList& CodeList(const QString& column) const;
     qint32 OptionValue(const TdciSubstances& item, const char* option) const;
     bool HostExcludes(const QString& column, qint32 value) const;
     void ShowAttributeInfo(const QString& column);
@@ -108,9 +106,6 @@ private:
 
     TdcSubstances m_substances;
     std::unique_ptr<TDACGUIConnector> m_connector;
-    TOptCofFreCode m_optCofFreCode;
-    TOptDspCrp m_optDspCrp;
-    TOptCntLiqTraMea m_optCntLiqTraMea;
 
     DacGrid* m_grid = nullptr;
     TKimoNavigator* m_navigator = nullptr;

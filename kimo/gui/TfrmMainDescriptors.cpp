@@ -125,15 +125,24 @@ bool IsGroupOption(const QString& column)
     return column == QLatin1String("OptCofFreCode") || column == QLatin1String("OptDspCrp");
 }
 
+const TCodeList* OptionCodeList(const QString& column)
+{
+    static const TOptCofFreCode sorption;
+    static const TOptDspCrp canopy;
+    static const TOptCntLiqTraMea measuredContent;
+    static const std::pair<const char*, const TCodeList*> lists[] = {
+        {"OptCofFreCode", &sorption}, {"OptDspCrp", &canopy}, {"OptCntLiqTraMea", &measuredContent}};
+    for (const auto& [name, list] : lists)
+        if (column == QLatin1String(name))
+            return list;
+    return nullptr;
+}
+
 QString OptionGroupCaption(const QString& option, qint32 value)
 {
     if (option == QLatin1String("OptDspCrp") && value == 3)
         return OptionGroupCaption(option, 2);
-    const TOptCofFreCode sorption;
-    const TOptDspCrp canopy;
-    const TCodeList* list = option == QLatin1String("OptCofFreCode") ? static_cast<const TCodeList*>(&sorption)
-                            : option == QLatin1String("OptDspCrp")   ? static_cast<const TCodeList*>(&canopy)
-                                                                     : nullptr;
+    const TCodeList* list = IsGroupOption(option) ? OptionCodeList(option) : nullptr;
     if (!list || IsNullInteger(value) || !list->HasItemCode(QString::number(value)))
         return {};
     return QLatin1Char(' ') + list->ItemCaptionByItemCode(QString::number(value)) + QLatin1Char(' ');

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+class TCodeList;
+
 enum class TSubstanceControlKind : uint8_t {
     Edit,    // a number or text in a line edit
     Combo,   // an option code from its code list
@@ -41,6 +43,10 @@ QString OptionGroupCaption(const QString& option, qint32 value);
 // The two options that choose a group of their own (drop-down lists), and whether
 // a column is one of them.
 bool IsGroupOption(const QString& column);
+
+// The codes and captions of an option chosen from a drop-down list; none for
+// any other column.
+const TCodeList* OptionCodeList(const QString& column);
 
 // Texts of the window that more than one place uses.
 inline const QString KIMO_INVALID_OPTION_TEXT = QStringLiteral(

@@ -65,6 +65,11 @@ private:
 
 void InstallNoValueFiller(QLineEdit* edit) { new TNoValueFiller(edit); }
 
+QString FloatFieldText(double value, QChar decimalSeparator)
+{
+    return IsNullFloat(value) ? DacNullText() : TDACGUIConnector::FloatToEditText(value, decimalSeparator);
+}
+
 TKimoNavigator::TKimoNavigator(IUserInterface& ui, const QString& suffix, QWidget* parent)
     : QWidget(parent), m_ui(ui), m_suffix(suffix)
 {

@@ -46,3 +46,6 @@ private:
 // An empty field shows "<no value given>" once left and is emptied when entered
 // again; neither counts as a change.
 void InstallNoValueFiller(QLineEdit* edit);
+
+// A real as the editor's fields and grids show it: "<no value given>" when it has none.
+QString FloatFieldText(double value, QChar decimalSeparator);

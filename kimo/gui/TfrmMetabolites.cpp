@@ -28,14 +28,8 @@ struct TfrmMetabolites::TPage {
     TKimoNavigator* navigator = nullptr;
     QComboBox* cbxMetabolite = nullptr;
     QLineEdit* edtFraction = nullptr;
-    QString suffix; // "Soil", "Water", "Sediment"
+    QString suffix;
 };
-
-namespace {
-
-const char* const kSuffixes[] = {"Soil", "Water", "Sediment"};
-
-} // namespace
 
 TfrmMetabolites::TfrmMetabolites(const QString& parentGUID, IUserInterface& ui, QChar decimalSeparator,
                                  QWidget* parent)
@@ -71,7 +65,7 @@ void TfrmMetabolites::BuildPage(int index)
     auto page = std::make_unique<TPage>();
     TPage& p = *page;
     p.def = &MetaboliteCompartmentPages()[std::size_t(index)];
-    p.suffix = QString::fromLatin1(kSuffixes[index]);
+    p.suffix = QString::fromLatin1(p.def->suffix);
     p.connector = std::make_unique<TDACGUIConnector>(QString::fromLatin1(p.def->itemName), m_ui);
     p.connector->SetDecimalSeparator(m_separator);
 
@@ -88,7 +82,7 @@ void TfrmMetabolites::BuildPage(int index)
     TDACGUIConnector& connector = *p.connector;
     p.navigator->AddButton(TNavButton::Delete, [&connector] { connector.DeleteSelectedRow(true); });
     p.navigator->AddButton(TNavButton::Insert, [&connector] { connector.InsertRow(); });
-    p.navigator->AddButton(TNavButton::Save, [this, index] { SavePage(index, false); });
+    p.navigator->AddButton(TNavButton::Save, [this, &p] { SavePage(p, false); });
     p.navigator->AddButton(TNavButton::Cancel, [&connector] { connector.CancelChangesSelectedRow(true); });
     p.navigator->AddButton(TNavButton::First, [&connector] { connector.GotoFirstRow(); });
     p.navigator->AddButton(TNavButton::Last, [&connector] { connector.GotoLastRow(); });
@@ -195,9 +189,8 @@ void TfrmMetabolites::PopulateRow(TPage& page, int row, TDACDatabaseClassItem* i
 {
     const auto* link = static_cast<const TdciMetabolites*>(item);
     const QString metabolite = link->get<M::MetaboliteGuid>();
-    const double fraction = link->get<M::FraPrtDau>();
     page.grid->SetCells(1, row, metabolite.trimmed().isEmpty() ? QString() : SubstanceText(metabolite));
-    page.grid->SetCells(2, row, IsNullFloat(fraction) ? DacNullText() : page.connector->FloatToEditText(fraction));
+    page.grid->SetCells(2, row, FloatFieldText(link->get<M::FraPrtDau>(), m_separator));
 }
 
 void TfrmMetabolites::Interchange(TPage& page, int direction, TDACDatabaseClassItem* item)
@@ -220,19 +213,9 @@ void TfrmMetabolites::Interchange(TPage& page, int direction, TDACDatabaseClassI
         return;
     }
     const bool editable = link->CanEdit();
-    const double fraction = link->get<M::FraPrtDau>();
-    const QString text = IsNullFloat(fraction) ? DacNullText() : page.connector->FloatToEditText(fraction);
-    page.connector->SetTEdit(page.edtFraction, text, editable);
+    page.connector->SetTEdit(page.edtFraction, FloatFieldText(link->get<M::FraPrtDau>(), m_separator), editable);
     page.cbxMetabolite->setCurrentIndex(page.cbxMetabolite->findData(link->get<M::MetaboliteGuid>()));
     page.connector->SetTComboBox(page.cbxMetabolite, editable);
-}
-
-int TfrmMetabolites::PageIndex(const TPage& page) const
-{
-    for (int i = 0; i < kPageCount; ++i)
-        if (m_pageData[std::size_t(i)].get() == &page)
-            return i;
-    throw EAssertion(QStringLiteral("TfrmMetabolites: unknown page"));
 }
 
 bool TfrmMetabolites::PageUnsaved(const TPage& page) const
@@ -250,9 +233,8 @@ bool TfrmMetabolites::AnyUnsaved() const
     return false;
 }
 
-bool TfrmMetabolites::SavePage(int index, bool ask)
+bool TfrmMetabolites::SavePage(TPage& page, bool ask)
 {
-    TPage& page = *m_pageData[std::size_t(index)];
     if (!PageUnsaved(page))
         return true;
     const QString linkId = page.connector->SelectedObject()->ItemID();
@@ -276,7 +258,7 @@ bool TfrmMetabolites::SavePage(int index, bool ask)
 
 void TfrmMetabolites::CopyLink(TPage& page)
 {
-    if (!SavePage(PageIndex(page), true))
+    if (!SavePage(page, true))
         return;
     auto* link = static_cast<TdciMetabolites*>(page.connector->SelectedObject());
     if (!link)
@@ -290,7 +272,7 @@ void TfrmMetabolites::CopyLink(TPage& page)
 
 void TfrmMetabolites::Refresh(TPage& page)
 {
-    if (SavePage(PageIndex(page), true))
+    if (SavePage(page, true))
         LoadPage(page);
 }
 
@@ -299,7 +281,7 @@ void TfrmMetabolites::PageChanged(int index)
     if (m_changingPage || index == m_shownPage)
         return;
     bool saved = false;
-    m_pageData[0]->navigator->Guard([&] { saved = SavePage(m_shownPage, true); });
+    m_pageData[0]->navigator->Guard([&] { saved = SavePage(*m_pageData[std::size_t(m_shownPage)], true); });
     if (!saved) {
         m_changingPage = true;
         m_pages->setCurrentIndex(m_shownPage);
@@ -314,7 +296,7 @@ void TfrmMetabolites::reject()
     bool saved = true;
     m_pageData[0]->navigator->Guard([&] {
         for (int i = 0; i < kPageCount && saved; ++i)
-            saved = SavePage(i, true);
+            saved = SavePage(*m_pageData[std::size_t(i)], true);
     });
     if (saved)
         QDialog::reject();

@@ -29,10 +29,6 @@ public:
     TdcMetabolites& Links(int page) const;
     QTabWidget* Pages() const { return m_pages; }
 
-    // Saves a compartment's current row when it has changes, asking first when
-    // `ask`, and warns about fractions above 1 afterwards; false when the save
-    // failed or was refused.
-    bool SavePage(int page, bool ask);
     // Any compartment holds a changed or new link.
     bool AnyUnsaved() const;
 
@@ -52,11 +48,14 @@ private:
     void LoadPage(TPage& page);
     void PopulateRow(TPage& page, int row, TDACDatabaseClassItem* item);
     void Interchange(TPage& page, int direction, TDACDatabaseClassItem* item);
+    // Saves a compartment's current row when it has changes, asking first when
+    // `ask`, and warns about fractions above 1 afterwards; false when the save
+    // failed or was refused.
+    bool SavePage(TPage& page, bool ask);
     void CopyLink(TPage& page);
     void Refresh(TPage& page);
     void PageChanged(int index);
     bool PageUnsaved(const TPage& page) const;
-    int PageIndex(const TPage& page) const;
     QString SubstanceText(const QString& guid) const;
 
     QString m_parentGUID;

@@ -10,12 +10,12 @@ namespace {
 
 const TCompartmentPage kPages[] = {
     {KIMO_COMPARTMENT_SOIL_ID, "Metabolites in soil compartment", " Browse metabolites formed in soil compartment",
-     " Edit metabolites formed in soil compartment ", "Metabolite in soil compartment item"},
+     " Edit metabolites formed in soil compartment ", "Metabolite in soil compartment item", "Soil"},
     {KIMO_COMPARTMENT_WATER_ID, "Metabolites in water compartment", " Browse metabolites formed in water compartment",
-     " Edit metabolites formed in water compartment ", "Metabolite in water compartment item"},
+     " Edit metabolites formed in water compartment ", "Metabolite in water compartment item", "Water"},
     {KIMO_COMPARTMENT_SEDIMENT_ID, "Metabolites in sediment compartment",
      " Browse metabolites formed in sediment compartment", " Edit metabolites formed in sediment compartment ",
-     "Metabolite in sediment compartment item"},
+     "Metabolite in sediment compartment item", "Sediment"},
 };
 
 struct TSaveWarning {

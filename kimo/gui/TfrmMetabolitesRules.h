@@ -14,6 +14,7 @@ struct TCompartmentPage {
     const char* browseCaption;
     const char* editCaption;
     const char* itemName; // the connector's name, in its questions
+    const char* suffix;   // ends the page's control names ("grdMetabolites" + suffix)
 };
 
 // Soil, water and sediment, in page order.

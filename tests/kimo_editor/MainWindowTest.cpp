@@ -158,8 +158,9 @@ TEST_F(MainWindowTest, HostContextMarksDisablesAndRefuses)
         EXPECT_FALSE(input->isEnabled()) << column;
         EXPECT_FALSE(window->Label(column)->text().endsWith(QStringLiteral(" *"))) << column;
         EXPECT_TRUE(window->Label(column)->isHidden()) << column;
-        if (auto* edit = qobject_cast<QLineEdit*>(input))
+        if (auto* edit = qobject_cast<QLineEdit*>(input)) {
             EXPECT_EQ(edit->text(), QString()) << column;
+        }
     }
     EXPECT_GT(notRequired, 0);
 

@@ -286,7 +286,7 @@ TEST_F(SmallWindowsTest, Screenshots)
     QDir().mkpath(folder);
     const auto save = [&](QWidget& window, const char* name) {
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        (void)QTest::qWaitForWindowExposed(&window); // a picture of whatever shows is still wanted
         QTest::qWait(200);
         EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
         window.hide();
