@@ -2,6 +2,7 @@
 // the engine's own work: the engine here exits at once. Per run that is the result
 // reset, the input file with its weather and boundary files, starting and waiting
 // for the engine, and recording the outcome. Aim: a median under 60 ms per run.
+#include "QtBenchmarkMain.h"
 #include "BenchRuns.h"
 #include "database/ScenarioDatabase.h"
 #include "operations/TRunCalculator.h"
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 
 namespace {
 
@@ -71,12 +71,4 @@ void BM_CalculateFiftyRuns(benchmark::State& state)
 
 BENCHMARK(BM_CalculateFiftyRuns)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return QtBenchmarkMain<QApplication>(argc, argv); }

@@ -1,7 +1,7 @@
 #pragma once
-// Many runs for the calculation benchmarks: a private copy of the shipped scenario
-// database and copies of the demonstration's first run (1991-2010) with all its
-// detail rows.
+// The scenario database of the benchmarks: a private copy of the shipped one, and
+// for the calculation benchmarks copies of the demonstration's first run (1991-2010)
+// with all its detail rows.
 #include "database/ScenarioDatabase.h"
 
 #include <QCoreApplication>

@@ -9,6 +9,7 @@
 //
 // Both run on copies as shipped (synchronous page writes) and, to tell the work from
 // the waiting for the disk, on copies with asynchronous writes.
+#include "QtBenchmarkMain.h"
 #include "Sleeper.h"
 #include "UserInterface.h"
 #include "database/ScenarioDatabase.h"
@@ -24,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 
 namespace {
 
@@ -129,12 +129,4 @@ BENCHMARK(BM_ImportHundredThousandGroundwaterLevels)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return QtBenchmarkMain<QCoreApplication>(argc, argv); }

@@ -2,18 +2,18 @@
 // runs: 25 chosen crops times 40 chosen locations, every pair a standard scenario.
 // Counted: the new project, the combination query, every run with the rows a saved
 // run gets, and the one commit. Aim: under 5 s.
+#include "BenchRuns.h"
+#include "QtBenchmarkMain.h"
 #include "database/ScenarioDatabase.h"
 #include "datamodule/TdmVelda.h"
 #include "wizard/TCreateRunsWizard.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 
 namespace {
 
@@ -52,10 +52,7 @@ void MakeStandardScenarios(const QSqlDatabase& db)
 void BM_WizardThousandRuns(benchmark::State& state)
 {
     QTemporaryDir root;
-    const QString dbPath = root.filePath(QStringLiteral("bench.fdb"));
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/data/scenario_template.fdb"), dbPath);
-    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
-    QSqlDatabase db = OpenScenarioDatabase(dbPath);
+    QSqlDatabase db = OpenBenchDatabase(root);
     MakeStandardScenarios(db);
 
     TScriptedUserInterface ui;
@@ -82,12 +79,4 @@ void BM_WizardThousandRuns(benchmark::State& state)
 
 BENCHMARK(BM_WizardThousandRuns)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return QtBenchmarkMain<QCoreApplication>(argc, argv); }
