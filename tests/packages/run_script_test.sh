@@ -3,7 +3,8 @@
 # his own, no XDG variable and a machine whose registry store nobody has written.
 # It builds (nothing to do: this is the tree it builds), records the demonstration
 # database for this user only and opens the scenario manager on it, which the
-# session ends with SIGTERM after a few seconds.
+# session ends with SIGTERM after a few seconds. Then scripts/run-ganda.sh, which
+# calculates Ganda's demonstration project when asked to on its command line.
 #
 # Only for the build tree run.sh itself builds (SOURCE/build); another build tree
 # is skipped (exit 77).
@@ -72,4 +73,15 @@ if grep -E "^(Error|Warning): " "$work/run.out"; then fail "the scenario manager
 grep -qs "^theDatabase=$db$" "$home/.config/KaldaVeldaSuite/registry.ini" ||
   fail "the user's registry value does not name $db"
 [ -z "$(ls -A "$machine")" ] || fail "run.sh wrote for the machine: $(ls -AR "$machine")"
-echo "run.sh test passed"
+
+# The README's Ganda command with the arguments it passes on: the demonstration is set
+# up once and its project (the first, 0) calculated without a window.
+newcomer "$source_dir/scripts/run-ganda.sh" --calculate 0 </dev/null >"$work/ganda.out" 2>"$work/ganda.err" || {
+  cat "$work/ganda.out" "$work/ganda.err" >&2
+  fail "run-ganda.sh --calculate 0 failed"
+}
+# Standard output also carries the build's progress: the assessments' lines are
+# "ID<tab>result".
+grep "^[0-9][0-9]*	" "$work/ganda.out" >"$work/assessments.out" || fail "run-ganda.sh calculated no assessment"
+if grep -v "	OK$" "$work/assessments.out"; then fail "an assessment did not end OK"; fi
+echo "run.sh and run-ganda.sh test passed"
