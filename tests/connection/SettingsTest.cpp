@@ -298,6 +298,14 @@ TEST(InstallTest, UnreadableMachineStoreIsReportedNamingTheFile)
     EXPECT_EQ(registry.RegReadValue(TRegistryScope::Machine, "WinDir").isEmpty(), true);
     ASSERT_EQ(ui.Transcript().size(), 1);
     EXPECT_TRUE(ui.Transcript()[0].startsWith("Error: " + expected)) << ui.Transcript()[0];
+
+    // The window's start: that one message, not an unfinished Firebird installation.
+    TTestUserInterface windowUi;
+    TNoSleeper sleeper;
+    TConnectSequence sequence(windowUi, sleeper, BinDir());
+    EXPECT_FALSE(sequence.ConnectAtStartUp());
+    ASSERT_EQ(windowUi.Transcript().size(), 1) << windowUi.Transcript().join('\n');
+    EXPECT_TRUE(windowUi.Transcript()[0].startsWith("Error: " + expected)) << windowUi.Transcript()[0];
 }
 
 // Where the machine names no installation (a build tree, or nobody ran the set-up),
