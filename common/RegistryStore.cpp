@@ -52,7 +52,10 @@ QString TRegistryStore::ScopeFile(TRegistryScope scope)
     return base + QLatin1Char('/') + QLatin1String(kStoreFolder) + QLatin1Char('/') + QLatin1String(kStoreFile);
 }
 
-TRegistryStore::TRegistryStore(TRegistryScope scope) : m_path(ScopeFile(scope)) {}
+TRegistryStore::TRegistryStore(TRegistryScope scope)
+    : m_path(ScopeFile(scope)), m_readByEveryone(scope == TRegistryScope::Machine)
+{
+}
 
 TRegistryStore::TRegistryStore(const QString& filePath) : m_path(filePath) {}
 
@@ -87,12 +90,21 @@ QStringList TRegistryStore::ValueNames(const QString& key) const
     return TIniFile::Load(m_path).Keys(NormalizeKey(key));
 }
 
-static void Save(const QString& path, const TIniFile& ini)
+void TRegistryStore::Save(const TIniFile& ini) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QDir().mkpath(folder);
+    QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ini.ToText().toUtf8()) < 0 || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write the registry store \"%1\": %2").arg(path, file.errorString()));
+        throw EInOutError(QStringLiteral("Cannot write the registry store \"%1\": %2").arg(m_path, file.errorString()));
+    if (!m_readByEveryone)
+        return;
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enterable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                               QFileDevice::ExeOther;
+    if (!QFile::setPermissions(m_path, readable) || !QFile::setPermissions(folder, enterable))
+        throw EInOutError(QStringLiteral("Cannot make the registry store \"%1\" readable for every user.").arg(m_path));
 }
 
 void TRegistryStore::CreateKey(const QString& key)
@@ -103,7 +115,7 @@ void TRegistryStore::CreateKey(const QString& key)
     if (ini.HasSection(NormalizeKey(key)))
         return;
     ini.AddSection(NormalizeKey(key));
-    Save(m_path, ini);
+    Save(ini);
 }
 
 void TRegistryStore::WriteString(const QString& key, const QString& name, const QString& value)
@@ -112,7 +124,7 @@ void TRegistryStore::WriteString(const QString& key, const QString& name, const 
     TStoreLock lock(m_path);
     TIniFile ini = TIniFile::Load(m_path);
     ini.SetValue(NormalizeKey(key), name, value);
-    Save(m_path, ini);
+    Save(ini);
 }
 
 void TRegistryStore::DeleteValue(const QString& key, const QString& name)
@@ -120,5 +132,5 @@ void TRegistryStore::DeleteValue(const QString& key, const QString& name)
     TStoreLock lock(m_path);
     TIniFile ini = TIniFile::Load(m_path);
     if (ini.RemoveKey(NormalizeKey(key), name))
-        Save(m_path, ini);
+        Save(ini);
 }

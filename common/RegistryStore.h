@@ -4,9 +4,13 @@
 // under $XDG_CONFIG_HOME (default ~/.config). Key paths are written with "/" (a "\"
 // is accepted too) and, like the names of values, are matched ignoring letter case.
 // A key can exist without values, so "key missing" and "value missing" differ.
+// Every user reads the machine scope: each write leaves its file readable for all
+// (it holds no secret), whatever mode an earlier write or the umask gave it.
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class TIniFile;
 
 enum class TRegistryScope { Machine, User };
 
@@ -30,5 +34,8 @@ public:
     static QString NormalizeKey(const QString& key);
 
 private:
+    void Save(const TIniFile& ini) const;
+
     QString m_path;
+    bool m_readByEveryone = false;
 };

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs every Debian package the suite needs to build, run and test.
+# Installs every Debian package the suite needs to build, run and test, and those
+# the README's commands need (CPack's Debian generator runs dpkg-shlibdeps and file).
 # Run as root on Debian 12. Quick when everything is already there.
 set -eu
 PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
@@ -10,7 +11,7 @@ PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
   xvfb xauth x11-utils \
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev \
   slurmctld slurmd slurm-client munge \
-  dpkg-dev desktop-file-utils appstream"
+  dpkg-dev file desktop-file-utils appstream"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

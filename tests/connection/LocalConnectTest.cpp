@@ -352,10 +352,11 @@ TEST_F(LocalConnectTest, BatchConnectsToAFileThroughTheSameChecks)
     EXPECT_EQ(ui.Transcript(), QStringList{"Confirmation: " + UpdateText(other)});
     EXPECT_FALSE(QSqlDatabase::database("theDatabase", false).isOpen());
 
+    // A folder is told once, before the engine is asked.
     ui.ClearTranscript();
-    EXPECT_THROW(ConnectBatch(scratch.Path("data"), ui, program), EKaldaError);
-    ASSERT_EQ(ui.Transcript().size(), 1);
-    EXPECT_TRUE(ui.Transcript()[0].contains("Is a directory")) << ui.Transcript()[0];
+    EXPECT_EQ(MessageOf<EInOutError>([&] { ConnectBatch(scratch.Path("data"), ui, program); }),
+              "The database \"" + scratch.Path("data") + "\" is not a file.");
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
     CloseScenarioDatabase();
 }
 

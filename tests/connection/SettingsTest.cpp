@@ -220,9 +220,9 @@ TEST(RegistryTest, StartUpDefaultCopiesTheMachineDatabaseOnce)
     EXPECT_EQ(user.ReadString(kKey, "theDatabase").value_or("?"), "");
 }
 
-// The shipped account file reaches the machine registry and from there the local
-// settings; the store that holds it is closed to other users.
-TEST(InstallTest, WritesInstallationValuesAndTheShippedAccount)
+// The shipped account's name reaches the machine registry and from there the local
+// settings; its password stays out of the store every user reads.
+TEST(InstallTest, WritesInstallationValuesAndTheShippedAccountName)
 {
     TScratch scratch;
     const QString shipped = BinDir() + QStringLiteral("/KaldaVeldaAccount.ini");
@@ -240,23 +240,139 @@ TEST(InstallTest, WritesInstallationValuesAndTheShippedAccount)
     EXPECT_TRUE(QFileInfo(winDir).isDir());
     EXPECT_EQ(machine.ReadString(kKey, "theDatabase").value_or("?"), scratch.Path("data/Demo.fdb"));
     EXPECT_EQ(user.ReadString(kKey, "theDatabase").value_or("?"), scratch.Path("data/Demo.fdb"));
-    EXPECT_EQ(Mode(machine.FilePath()), "600");
+    EXPECT_FALSE(machine.ValueExists(kKey, "IBPassword"));
+    EXPECT_EQ(Mode(machine.FilePath()), "644");
+    EXPECT_EQ(Mode(QFileInfo(machine.FilePath()).absolutePath()), "755");
 
     TTestUserInterface ui;
     const TVeldaRegistry registry(ui);
     const TVeldaIniFile settings(scratch.Path(QStringLiteral("no-such.ini")), registry);
     EXPECT_TRUE(settings.IsLocal());
     EXPECT_EQ(settings.UserName(), "SYSDBA");
-    EXPECT_FALSE(settings.Password().isEmpty());
+    EXPECT_EQ(settings.Password(), "");
     EXPECT_EQ(settings.PasswordExposureWarning(), "");
+    EXPECT_TRUE(ui.Transcript().isEmpty());
+}
 
-    // Writing again keeps the store private; opening it up brings the warning.
-    InstallScenarioManagerRegistry(BinDir(), scratch.Path(QStringLiteral("data/Other.fdb")), winDir);
-    EXPECT_EQ(Mode(machine.FilePath()), "600");
-    QFile::setPermissions(machine.FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    const QString warning = TVeldaIniFile(scratch.Path(QStringLiteral("no-such.ini")), registry).PasswordExposureWarning();
-    EXPECT_TRUE(warning.startsWith("The file \"" + machine.FilePath() + "\" holds a database password")) << warning;
-    EXPECT_FALSE(warning.contains(settings.Password()));
+// An older version wrote the password into the machine store and closed it to every
+// other user, who then could not start at all. The package's set-up repairs that:
+// the password goes, the store and its folder are readable for all again.
+TEST(InstallTest, MachineSetUpRepairsAStoreAnOlderVersionClosed)
+{
+    TScratch scratch;
+    TRegistryStore machine(TRegistryScope::Machine);
+    const QString folder = QFileInfo(machine.FilePath()).absolutePath();
+    QDir().mkpath(folder);
+    WriteTextFile(machine.FilePath(), "[SOFTWARE/VEZUVEVURU111]\nKALDAVELDADir=/old\nIBUsername=SYSDBA\n"
+                                      "IBPassword=left-by-old-version\ntheDatabase=/root/KaldaVelda/Demo.fdb\n"
+                                      "[SOFTWARE/Other]\nkept=yes\n");
+    ASSERT_TRUE(QFile::setPermissions(machine.FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    InstallScenarioManagerMachine(BinDir(), scratch.Path(QStringLiteral("win")));
+    EXPECT_EQ(Mode(machine.FilePath()), "644");
+    EXPECT_EQ(Mode(folder), "755");
+    EXPECT_FALSE(ReadTextFileWhole(machine.FilePath()).contains("left-by-old-version"));
+    EXPECT_FALSE(machine.ValueExists(kKey, "IBPassword"));
+    EXPECT_EQ(machine.ReadString(kKey, "IBUsername").value_or("?"), "SYSDBA");
+    EXPECT_EQ(machine.ReadString(kKey, "KALDAVELDADir").value_or("?"), QFileInfo(BinDir()).absoluteFilePath());
+    EXPECT_EQ(machine.ReadString(kKey, "theDatabase").value_or("?"), "");
+    EXPECT_EQ(machine.ReadString("SOFTWARE/Other", "kept").value_or("?"), "yes");
+}
+
+// A store the program cannot read is named as such, wherever the local account is
+// read: never taken for a missing value that later shows as a database refusing an
+// unnamed account.
+TEST(InstallTest, UnreadableMachineStoreIsReportedNamingTheFile)
+{
+    TScratch scratch;
+    const QString store = TRegistryStore::ScopeFile(TRegistryScope::Machine);
+    // A folder where the file belongs: unreadable as a file even for root.
+    ASSERT_TRUE(QDir().mkpath(store));
+    TTestUserInterface ui;
+    const TVeldaRegistry registry(ui, BinDir());
+    const QString expected = "Cannot read settings file \"" + store + "\"";
+    const QString message =
+        MessageOf<EInOutError>([&] { TVeldaIniFile(scratch.Path(QStringLiteral("no-such.ini")), registry); });
+    EXPECT_TRUE(message.startsWith(expected)) << message;
+    EXPECT_EQ(registry.RegReadValue(TRegistryScope::Machine, "WinDir").isEmpty(), true);
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_TRUE(ui.Transcript()[0].startsWith("Error: " + expected)) << ui.Transcript()[0];
+
+    // The window's start: that one message, not an unfinished Firebird installation.
+    TTestUserInterface windowUi;
+    TNoSleeper sleeper;
+    TConnectSequence sequence(windowUi, sleeper, BinDir());
+    EXPECT_FALSE(sequence.ConnectAtStartUp());
+    ASSERT_EQ(windowUi.Transcript().size(), 1) << windowUi.Transcript().join('\n');
+    EXPECT_TRUE(windowUi.Transcript()[0].startsWith("Error: " + expected)) << windowUi.Transcript()[0];
+}
+
+// Where the machine names no installation (a build tree, or nobody ran the set-up),
+// the installation is the running program's own folder, and the graph tool's settings
+// go to the user's own folder; without a program folder the values' messages stay.
+TEST(RegistryTest, WithoutMachineValuesTheProgramsFolderIsTheInstallation)
+{
+    TScratch scratch;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.Path(QStringLiteral("data-home"))));
+    TTestUserInterface ui;
+    const TVeldaRegistry fromProgram(ui, QStringLiteral("/opt/kv/bin"));
+    const QString ownWinDir = scratch.Path(QStringLiteral("data-home")) + QStringLiteral("/KaldaVelda/");
+    QDir().mkpath(QFileInfo(TRegistryStore::ScopeFile(TRegistryScope::Machine)).absolutePath());
+    struct TCase {
+        const char* machine; // the machine store's text; nullptr: no store
+        QString installation;
+        QString graphTool;
+        QString winDir;
+    };
+    const TCase cases[] = {
+        {nullptr, "/opt/kv/bin/", "/opt/kv/bin/", ownWinDir},
+        {"[SOFTWARE/VEZUVEVURU111]\n", "/opt/kv/bin/", "/opt/kv/bin/", ownWinDir},
+        {"[SOFTWARE/VEZUVEVURU111]\nKALDAVELDADir=\nXYVeldaDir=/xy\nWinDir=/win\n", "/opt/kv/bin/", "/xy/", "/win/"},
+        {"[SOFTWARE/VEZUVEVURU111]\nKALDAVELDADir=/usr/lib/kaldavelda\n", "/usr/lib/kaldavelda/", "/opt/kv/bin/",
+         ownWinDir},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.machine ? c.machine : "(no store)");
+        QFile::remove(TRegistryStore::ScopeFile(TRegistryScope::Machine));
+        if (c.machine)
+            WriteTextFile(TRegistryStore::ScopeFile(TRegistryScope::Machine), QString::fromUtf8(c.machine));
+        EXPECT_EQ(fromProgram.InstallationDir(), c.installation);
+        EXPECT_EQ(fromProgram.UpgradeScriptDir(), c.installation + "Updates/");
+        EXPECT_EQ(fromProgram.GraphToolDir(), c.graphTool);
+        EXPECT_EQ(fromProgram.GraphSettingsDir(), c.winDir);
+    }
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+
+    // The graph tool's settings file lands in the user's own folder, made on the way.
+    const TVeldaRegistry fromBuild(ui, BinDir());
+    QFile::remove(TRegistryStore::ScopeFile(TRegistryScope::Machine));
+    EXPECT_TRUE(UpdateGraphSettingsFile(fromBuild, ui));
+    EXPECT_EQ(ReadTextFileWhole(ownWinDir + "XYVelda.ini").trimmed(), WithTrailingSeparator(BinDir()));
+    EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Transcript().join('\n');
+
+    const TVeldaRegistry withoutProgram(ui);
+    EXPECT_EQ(withoutProgram.InstallationDir(), "");
+    EXPECT_EQ(ui.Transcript(), QStringList{"Error: \\SOFTWARE\\VEZUVEVURU111 key not there"});
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+}
+
+// In a build tree the user name of the local account comes from the account file
+// next to the program; the machine's value wins where there is one.
+TEST(InstallTest, LocalAccountNameFromTheProgramsAccountFileWhenTheMachineHasNone)
+{
+    TScratch scratch;
+    TTestUserInterface ui;
+    const QString settingsFile = scratch.Path(QStringLiteral("no-such.ini"));
+    const TVeldaIniFile fromBuild(settingsFile, TVeldaRegistry(ui, BinDir()));
+    EXPECT_EQ(fromBuild.UserName(), "SYSDBA");
+    EXPECT_EQ(fromBuild.Password(), "");
+    TRegistryStore(TRegistryScope::Machine).WriteString(kKey, "IBUsername", "OTHER");
+    EXPECT_EQ(TVeldaIniFile(settingsFile, TVeldaRegistry(ui, BinDir())).UserName(), "OTHER");
     EXPECT_TRUE(ui.Transcript().isEmpty());
 }
 

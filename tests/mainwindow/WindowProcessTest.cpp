@@ -4,10 +4,12 @@
 #include "TestSupport.h"
 #include "../connection/ConnectionFixtures.h"
 #include "RegistryStore.h"
+#include "connection/VeldaInstall.h"
 #include "connection/VeldaRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -28,7 +30,9 @@ bool HoldsFileOpen(pid_t pid, const QString& path)
 }
 
 // At logout the desktop sends SIGTERM: the window closes as if the user closed it,
-// the connection is closed and the program ends with code 0 at once.
+// the connection is closed and the program ends with code 0 at once. The set-up is
+// the build tree's own (scripts/run.sh): nothing recorded for the machine, only the
+// user's database, so the window finds its installation in its own folder.
 TEST(WindowProcessTest, SigtermEndsTheWindowCleanly)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
@@ -37,10 +41,12 @@ TEST(WindowProcessTest, SigtermEndsTheWindowCleanly)
     const QString db = scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
     ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "install", db}), 0);
     ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "runs", db}), 0); // answers the first-access question
+    ASSERT_FALSE(QFileInfo::exists(TRegistryStore::ScopeFile(TRegistryScope::Machine)));
 
     QProcess xvfb;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_DATA_HOME", scratch.Path("data-home"));
     xvfb.setProcessEnvironment(env);
     xvfb.start(QStringLiteral("xvfb-run"), {"-a", BinDir() + "/KaldaVeldaGUI"});
     ASSERT_TRUE(xvfb.waitForStarted());
@@ -58,7 +64,10 @@ TEST(WindowProcessTest, SigtermEndsTheWindowCleanly)
     ASSERT_EQ(::kill(window, SIGTERM), 0);
     EXPECT_TRUE(WaitFor([&] { return !ProcessExists(window); }, 5000)) << "still running 5 s after SIGTERM";
     ASSERT_TRUE(xvfb.waitForFinished(30000));
-    EXPECT_EQ(xvfb.exitCode(), 0) << QString::fromUtf8(xvfb.readAllStandardError());
+    const QString errors = QString::fromUtf8(xvfb.readAllStandardError());
+    EXPECT_EQ(xvfb.exitCode(), 0) << errors;
+    EXPECT_FALSE(errors.contains("Error: ")) << errors;
+    EXPECT_TRUE(QFileInfo(scratch.Path("data-home/KaldaVelda/XYVelda.ini")).isFile());
 
     // The file opens again and holds every run.
     EXPECT_EQ(LocalValue(db, "SELECT COUNT(*) FROM RUNS").toInt(), 6);
@@ -89,7 +98,7 @@ protected:
     void SetUp() override
     {
         m_db = m_scratch.CopyDatabase(DataDir() + "/scenario_template.fdb", "Window.fdb");
-        ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "install", m_db}), 0);
+        InstallScenarioManagerRegistry(BinDir(), m_db, m_scratch.Path("windir"));
         ASSERT_EQ(RunProgram(BinDir() + "/kvbatch", {"--yes", "runs", m_db}), 0); // answers the first-access question
         TRegistryStore(TRegistryScope::User).DeleteValue(QString::fromLatin1(kVeldaRegistryKey), "theDatabase");
         ASSERT_FALSE(UserDatabaseValue().has_value());

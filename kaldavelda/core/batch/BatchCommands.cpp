@@ -113,7 +113,7 @@ void LocateLastProject(const QSqlDatabase& db, TdmVelda& dm, const QString& purp
 
 QString TBatchCommands::Upgrade(const QString& database)
 {
-    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir));
+    TConnectionGuard connection(ConnectBatch(database, m_ui, m_programDir, m_sleeper));
     return QStringLiteral("Schema version ") +
            QString::number(SingleValue(connection.Db(), QStringLiteral("SELECT DBVERSION FROM DBINFO")).toInt());
 }
@@ -176,10 +176,7 @@ QStringList TBatchCommands::ListRuns(const QString& database)
     return lines;
 }
 
-void TBatchCommands::Install(const QString& database)
-{
-    InstallScenarioManagerRegistry(m_programDir, database);
-}
+void TBatchCommands::Install(const QString& database) { RecordUserDatabase(database); }
 
 void TBatchCommands::InstallMachine(const QString& winDir) { InstallScenarioManagerMachine(m_programDir, winDir); }
 

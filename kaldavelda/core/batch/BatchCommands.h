@@ -43,7 +43,10 @@ public:
                  const std::function<void(const QString&)>& note);
     // How many engines Calculate runs at the same time (default: one per core).
     void SetParallelRuns(int runs) { m_parallelRuns = runs; }
-    // Records `database` as the one the scenario manager opens for this user.
+    // Where the fixed pauses of an upgrade go (default: real waits).
+    void SetSleeper(ISleeper& sleeper) { m_sleeper = &sleeper; }
+    // Records `database` as the one the scenario manager opens for this user (his own
+    // registry value only).
     void Install(const QString& database);
     // Opens the database the way the scenario manager does, which upgrades an older
     // one once the question was answered; returns "Schema version N".
@@ -70,5 +73,7 @@ private:
     IUserInterface& m_ui;
     QString m_programDir;
     TSystemClock m_clock;
+    TRealSleeper m_realSleeper;
+    ISleeper* m_sleeper = &m_realSleeper;
     int m_parallelRuns;
 };

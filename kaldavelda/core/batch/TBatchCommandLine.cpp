@@ -53,8 +53,8 @@ int TakeJobsOption(QStringList& args)
 
 } // namespace
 
-TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err)
-    : m_programDir(programDir), m_out(std::move(out)), m_err(std::move(err))
+TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err, ISleeper* sleeper)
+    : m_programDir(programDir), m_out(std::move(out)), m_err(std::move(err)), m_sleeper(sleeper)
 {
 }
 
@@ -74,7 +74,7 @@ QString TBatchCommandLine::UsageText()
         "  runs DB                    list projects and runs with their result columns\n"
         "  create-runs DB FILE        make the runs the runs wizard makes from the choices\n"
         "                             in FILE; one line per new run: RUNID, a tab, its name\n"
-        "  install DB                 make DB the database the scenario manager opens\n"
+        "  install DB                 make DB the database the scenario manager opens for you\n"
         "  install-machine WINDIR     record this installation for every user of the computer\n"
         "                             (WINDIR: a shared folder for the graph tool's settings)\n"
         "  copy-run DB RUNID          copy a run (not its files); print the copy's RUNID\n"
@@ -106,6 +106,8 @@ int TBatchCommandLine::Run(QStringList args)
         return Usage();
     TConsoleUserInterface ui(yes, m_err);
     TBatchCommands commands(ui, m_programDir);
+    if (m_sleeper)
+        commands.SetSleeper(*m_sleeper);
     const QString command = args.takeFirst();
     try {
         if (command == QLatin1String("create-db")) {

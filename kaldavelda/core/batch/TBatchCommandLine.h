@@ -2,6 +2,8 @@
 // kvbatch's command line: parses the arguments, runs the command through
 // TBatchCommands and turns the outcome into output lines and an exit code. The
 // program's main only hands its arguments over, so tests drive every command here.
+#include "Sleeper.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,8 @@ public:
     using TSink = std::function<void(const QString& line)>;
 
     // `out` hears the result lines (standard output), `err` every message and error
-    // (standard error).
-    TBatchCommandLine(const QString& programDir, TSink out, TSink err);
+    // (standard error). The fixed pauses of an upgrade go through `sleeper` when given.
+    TBatchCommandLine(const QString& programDir, TSink out, TSink err, ISleeper* sleeper = nullptr);
 
     // `arguments` without the program name. Returns the exit code: 0 on success, 1
     // on an error or a failed run, 128 + the signal's number when a termination
@@ -27,4 +29,5 @@ private:
     QString m_programDir;
     TSink m_out;
     TSink m_err;
+    ISleeper* m_sleeper;
 };

@@ -46,18 +46,24 @@ TDatabaseArgument ParseDatabaseArgument(const QString& argument)
     return target;
 }
 
-QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir)
+QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir,
+                          ISleeper* sleeper)
 {
     const TDatabaseArgument target = ParseDatabaseArgument(databaseArgument);
-    const TVeldaRegistry registry(ui);
+    // The engine's own words for a missing file come wrapped in two messages.
+    if (target.isLocal && !QFileInfo::exists(target.path))
+        throw EInOutError(Format(QStringLiteral("The database file \"%s\" does not exist."), {target.path}));
+    if (target.isLocal && !QFileInfo(target.path).isFile())
+        throw EInOutError(Format(QStringLiteral("The database \"%s\" is not a file."), {target.path}));
+    const TVeldaRegistry registry(ui, programDir);
     const TVeldaIniFile settings = BatchSettings(target, registry, programDir);
     const QString warning = settings.PasswordExposureWarning();
     if (!warning.isEmpty())
         ui.ShowWarning(warning);
 
-    TRealSleeper sleeper;
+    TRealSleeper realSleeper;
     const QString shownPath = target.isLocal ? target.path : settings.ServerPath();
-    TDBConnector connector(shownPath, settings, registry, ui, sleeper);
+    TDBConnector connector(shownPath, settings, registry, ui, sleeper ? *sleeper : realSleeper);
     if (!connector.Connect(false, false, QString::fromLatin1(kTheDatabase)))
         throw EKaldaError(Format(QStringLiteral("Not connected to the database \"%s\"."), {shownPath}));
 

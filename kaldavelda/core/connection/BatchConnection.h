@@ -4,14 +4,17 @@
 // the temporary directory from the settings file next to kvbatch, "kvbatch.ini").
 // The connection goes through the scenario manager's own connector: the same schema
 // version check, upgrade question and first-access question.
+#include "Sleeper.h"
 #include "UserInterface.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
 // Opens the connection "theDatabase". Messages go to `ui`; a failure raises EKaldaError
-// after its reasons were shown.
-QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir);
+// after its reasons were shown (a local file that does not exist: that alone). The
+// fixed pauses of an upgrade go through `sleeper` (a real one when none is given).
+QSqlDatabase ConnectBatch(const QString& databaseArgument, IUserInterface& ui, const QString& programDir,
+                          ISleeper* sleeper = nullptr);
 
 // Closes the batch connection however the command ends, so the embedded engine
 // lets go of the file before the process exits.

@@ -1,7 +1,9 @@
 #include "connection/GraphSettingsFile.h"
 
+#include "connection/VeldaInstall.h"
 #include "connection/VeldaRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,7 +36,11 @@ bool WriteSingleLine(const QString& path, const QString& line)
 
 bool UpdateGraphSettingsFile(const TVeldaRegistry& registry, IUserInterface& ui)
 {
-    const QString winDir = WithTrailingSeparator(registry.RegReadValue(TRegistryScope::Machine, QStringLiteral("WinDir")));
+    const QString winDir = registry.GraphSettingsDir();
+    // This user's own stand-in for the Windows folder is made when first needed; a
+    // folder the machine names is the installation's to make.
+    if (winDir == WithTrailingSeparator(DefaultWinDir()))
+        QDir().mkpath(winDir);
     const QString graphToolDir = registry.GraphToolDir();
     if (graphToolDir.isEmpty())
         return false; // nothing sensible to point the graph tool at; its value's message was shown

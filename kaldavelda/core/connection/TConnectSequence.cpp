@@ -102,7 +102,7 @@ bool FirstAccessCheck(const QSqlDatabase& db, const QString& databasePath, IUser
 TConnectSequence::TConnectSequence(IUserInterface& ui, ISleeper& sleeper, const QString& programDir,
                                    const QString& programName, const QString& connectionName)
     : m_ui(ui), m_sleeper(sleeper), m_programDir(programDir), m_programName(programName),
-      m_connectionName(connectionName), m_registry(ui)
+      m_connectionName(connectionName), m_registry(ui, programDir)
 {
 }
 

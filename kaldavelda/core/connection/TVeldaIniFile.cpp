@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "IniFile.h"
+#include "connection/VeldaInstall.h"
 #include "connection/VeldaRegistry.h"
 
 #include <QFile>
@@ -89,9 +90,18 @@ TVeldaIniFile TVeldaIniFile::ForLocalDatabase(const TVeldaRegistry& registry)
 void TVeldaIniFile::ReadLocalAccount(const TVeldaRegistry& registry)
 {
     m_local = true;
-    m_userName = registry.ReadQuietly(TRegistryScope::Machine, QStringLiteral("IBUsername")).value_or(QString());
-    m_password = registry.ReadQuietly(TRegistryScope::Machine, QStringLiteral("IBPassword")).value_or(QString());
     m_accountSource = TVeldaRegistry::StoreFile(TRegistryScope::Machine);
+    const std::optional<QString> name = registry.ReadQuietly(TRegistryScope::Machine, QStringLiteral("IBUsername"));
+    m_password = registry.ReadQuietly(TRegistryScope::Machine, QStringLiteral("IBPassword")).value_or(QString());
+    if (name) {
+        m_userName = *name;
+        return;
+    }
+    // The name only: a password has no business in local mode.
+    const QString accountFile =
+        registry.ProgramDir().isEmpty() ? QString() : WithTrailingSeparator(registry.ProgramDir()) + kLocalAccountFileName;
+    if (!accountFile.isEmpty() && QFileInfo(accountFile).isReadable())
+        m_userName = TIniFile::Load(accountFile).ReadString(kSection, QStringLiteral("IBUsername"), QString());
 }
 
 void TVeldaIniFile::ReadNetworkFile(const QString& settingsFile, bool serverKeys)

@@ -3,8 +3,10 @@
 // database and working folder come from.
 //
 // Local mode (no settings file next to the program): the account is the machine
-// registry's IBUsername/IBPassword, written by the installation; empty texts when
-// they are missing (the embedded engine ignores them).
+// registry's IBUsername/IBPassword, written by the installation. Where the machine
+// names no account, the user name comes from the account file next to the program
+// (a build tree); otherwise the texts are empty. The embedded engine checks no
+// password, but it grants the tables to the name.
 // Network mode (settings file present): section "Database" of the settings file with
 // IBUsername, IBPassword, IBServer, IBDBPath and TempDir.
 #include <QString>

@@ -38,18 +38,26 @@ TRegistryStore WriteMachineValues(const QString& programDir, const QString& data
     return machine;
 }
 
+// The account's name for the machine store; its password never goes there.
+void WriteAccountName(TRegistryStore& machine, const QString& programDir)
+{
+    const TIniFile account = TIniFile::Load(
+        QDir(QFileInfo(programDir).absoluteFilePath()).filePath(QLatin1String(kLocalAccountFileName)));
+    if (const auto name = account.Value(QStringLiteral("Database"), QStringLiteral("IBUsername")))
+        machine.WriteString(QString::fromLatin1(kVeldaRegistryKey), QStringLiteral("IBUsername"), *name);
+}
+
 } // namespace
 
 void InstallScenarioManagerMachine(const QString& programDir, const QString& winDir)
 {
     TRegistryStore machine = WriteMachineValues(programDir, QString(), winDir);
     // The embedded engine grants rights by user name and never checks a password: the
-    // name lets every user reach the shipped databases' tables, the password stays out
-    // of a store every user reads.
-    const TIniFile account = TIniFile::Load(
-        QDir(QFileInfo(programDir).absoluteFilePath()).filePath(QLatin1String(kLocalAccountFileName)));
-    if (const auto name = account.Value(QStringLiteral("Database"), QStringLiteral("IBUsername")))
-        machine.WriteString(QString::fromLatin1(kVeldaRegistryKey), QStringLiteral("IBUsername"), *name);
+    // name lets every user reach the shipped databases' tables. An older version put the
+    // password here too and closed the store to everyone else; every write of the
+    // machine store opens it to all readers again, and the password goes.
+    WriteAccountName(machine, programDir);
+    machine.DeleteValue(QString::fromLatin1(kVeldaRegistryKey), QStringLiteral("IBPassword"));
     // Written now, while the folder is writable: users start the scenario manager
     // without the right to write into a shared folder.
     TConsoleUserInterface ui;
@@ -59,22 +67,20 @@ void InstallScenarioManagerMachine(const QString& programDir, const QString& win
 
 void InstallScenarioManagerRegistry(const QString& programDir, const QString& databasePath, const QString& winDir)
 {
-    const QString key = QString::fromLatin1(kVeldaRegistryKey);
-    const QString program = QFileInfo(programDir).absoluteFilePath();
-    const QString database = databasePath.isEmpty() ? QString() : QFileInfo(databasePath).absoluteFilePath();
     TRegistryStore machine = WriteMachineValues(programDir, databasePath, winDir);
+    WriteAccountName(machine, programDir);
+    TRegistryStore(TRegistryScope::User)
+        .WriteString(QString::fromLatin1(kVeldaRegistryKey), QStringLiteral("theDatabase"),
+                     databasePath.isEmpty() ? QString() : QFileInfo(databasePath).absoluteFilePath());
+}
 
-    // The store is closed to others before the password goes in; rewrites keep its mode.
-    const TIniFile account = TIniFile::Load(QDir(program).filePath(QLatin1String(kLocalAccountFileName)));
-    const auto password = account.Value(QStringLiteral("Database"), QStringLiteral("IBPassword"));
-    if (password && !password->isEmpty() &&
-        !QFile::setPermissions(machine.FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw EInOutError(Format(QStringLiteral("Cannot restrict the access to \"%s\"."), {machine.FilePath()}));
-    for (const QString& name : {QStringLiteral("IBUsername"), QStringLiteral("IBPassword")})
-        if (const auto value = account.Value(QStringLiteral("Database"), name))
-            machine.WriteString(key, name, *value);
-
-    TRegistryStore(TRegistryScope::User).WriteString(key, QStringLiteral("theDatabase"), database);
+void RecordUserDatabase(const QString& databasePath)
+{
+    const QFileInfo database(databasePath);
+    if (!database.isFile())
+        throw EInOutError(Format(QStringLiteral("The database file \"%s\" does not exist."), {database.absoluteFilePath()}));
+    TRegistryStore(TRegistryScope::User)
+        .WriteString(QString::fromLatin1(kVeldaRegistryKey), QStringLiteral("theDatabase"), database.absoluteFilePath());
 }
 
 QString CreateScenarioDatabase(const QString& programDir, const QString& target, bool empty)
@@ -86,7 +92,8 @@ QString CreateScenarioDatabase(const QString& programDir, const QString& target,
                                                            : QStringLiteral("data/scenario_template.fdb"));
     if (!QFileInfo::exists(source))
         throw EInOutError(QStringLiteral("The database template \"%1\" is missing.").arg(source));
-    if (!QFile::copy(source, path))
+    // A newcomer names a file in a folder of his own that does not exist yet.
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !QFile::copy(source, path))
         throw EInOutError(QStringLiteral("Cannot create \"%1\".").arg(path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     return path;

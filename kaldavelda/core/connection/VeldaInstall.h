@@ -12,11 +12,11 @@ inline constexpr char kLocalAccountFileName[] = "KaldaVeldaAccount.ini";
 QString DefaultWinDir();
 
 // Writes, per machine: KALDAVELDADir and XYVeldaDir = `programDir`, WinDir = `winDir`
-// (DefaultWinDir() when empty; created), theDatabase = `databasePath`, and IBUsername /
-// IBPassword from the account file in `programDir` when it is there; per user:
-// theDatabase = `databasePath`. Paths are stored absolute. A machine store that holds a
-// password is made readable for its owner only. Raises EInOutError when a store or the
-// folder cannot be written.
+// (DefaultWinDir() when empty; created), theDatabase = `databasePath`, and IBUsername
+// from the account file in `programDir` when it is there (never its password: every
+// user reads the machine store); per user: theDatabase = `databasePath`. Paths are
+// stored absolute. Raises EInOutError when a store or the folder cannot be written.
+// What an administrator's installation for one database leaves (tests set up with it).
 void InstallScenarioManagerRegistry(const QString& programDir, const QString& databasePath,
                                     const QString& winDir = {});
 
@@ -25,11 +25,18 @@ void InstallScenarioManagerRegistry(const QString& programDir, const QString& da
 // `winDir` (created) holding the graph tool's settings file, and an empty
 // theDatabase, so each user picks or creates a database of their own, and the account
 // file's IBUsername without its password: the store is read by every user, and the
-// embedded engine checks no password.
+// embedded engine checks no password. A password an older version left in the store
+// is removed, and the store is made readable for every user again.
 void InstallScenarioManagerMachine(const QString& programDir, const QString& winDir);
 
+// Makes `databasePath` (made absolute) the database the scenario manager opens for
+// this user: the user's own theDatabase value, nothing else. Raises EInOutError when
+// the file does not exist or the user's store cannot be written.
+void RecordUserDatabase(const QString& databasePath);
+
 // Copies the shipped template (the demonstration rows unless `empty`) from
-// `programDir`/data to `target`, which must not exist yet; returns the absolute path.
+// `programDir`/data to `target`, which must not exist yet (its folder is made when
+// missing); returns the absolute path.
 // Raises EInOutError when the template is missing or the copy cannot be made.
 QString CreateScenarioDatabase(const QString& programDir, const QString& target, bool empty);
 

@@ -1,6 +1,9 @@
 #include "connection/VeldaRegistry.h"
 
 #include "Errors.h"
+#include "connection/VeldaInstall.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -23,6 +26,11 @@ QString WithTrailingSeparator(const QString& folder)
     return result + QLatin1Char('/');
 }
 
+TVeldaRegistry::TVeldaRegistry(IUserInterface& ui, const QString& programDir)
+    : m_ui(ui), m_programDir(programDir.isEmpty() ? QString() : QFileInfo(programDir).absoluteFilePath())
+{
+}
+
 void TVeldaRegistry::RegWriteValue(TRegistryScope root, const QString& name, const QString& text) const
 {
     TRegistryStore(root).WriteString(kKey, name, text);
@@ -35,12 +43,9 @@ bool TVeldaRegistry::RegValueExists(TRegistryScope root, const QString& name) co
 
 std::optional<QString> TVeldaRegistry::ReadQuietly(TRegistryScope root, const QString& name) const
 {
-    try {
-        return TRegistryStore(root).ReadString(kKey, name);
-    } catch (const EKaldaError&) {
-        // A store this user cannot read is a key he cannot open.
-        return std::nullopt;
-    }
+    // A store this user cannot read is told as such: taken for a missing value it
+    // would surface much later as a database refusing an unnamed account.
+    return TRegistryStore(root).ReadString(kKey, name);
 }
 
 QString TVeldaRegistry::RegReadValue(TRegistryScope root, const QString& name) const
@@ -52,8 +57,9 @@ QString TVeldaRegistry::RegReadValue(TRegistryScope root, const QString& name) c
         keyThere = store.KeyExists(kKey);
         if (keyThere)
             value = store.ReadString(kKey, name);
-    } catch (const EKaldaError&) {
-        keyThere = false;
+    } catch (const EKaldaError& e) {
+        m_ui.ShowError(e.Message());
+        return {};
     }
     if (!keyThere) {
         m_ui.ShowError(kShownKey + QStringLiteral(" key not there"));
@@ -66,9 +72,22 @@ QString TVeldaRegistry::RegReadValue(TRegistryScope root, const QString& name) c
     return *value;
 }
 
+QString TVeldaRegistry::MachineValueOr(const QString& name, const QString& fallback) const
+{
+    if (fallback.isEmpty())
+        return RegReadValue(TRegistryScope::Machine, name);
+    try {
+        const std::optional<QString> value = ReadQuietly(TRegistryScope::Machine, name);
+        return value && !value->isEmpty() ? *value : fallback;
+    } catch (const EKaldaError& e) {
+        m_ui.ShowError(e.Message());
+        return fallback;
+    }
+}
+
 QString TVeldaRegistry::InstallationDir() const
 {
-    return WithTrailingSeparator(RegReadValue(TRegistryScope::Machine, QStringLiteral("KALDAVELDADir")));
+    return WithTrailingSeparator(MachineValueOr(QStringLiteral("KALDAVELDADir"), m_programDir));
 }
 
 QString TVeldaRegistry::UpgradeScriptDir() const
@@ -79,7 +98,13 @@ QString TVeldaRegistry::UpgradeScriptDir() const
 
 QString TVeldaRegistry::GraphToolDir() const
 {
-    return WithTrailingSeparator(RegReadValue(TRegistryScope::Machine, QStringLiteral("XYVeldaDir")));
+    return WithTrailingSeparator(MachineValueOr(QStringLiteral("XYVeldaDir"), m_programDir));
+}
+
+QString TVeldaRegistry::GraphSettingsDir() const
+{
+    return WithTrailingSeparator(
+        MachineValueOr(QStringLiteral("WinDir"), m_programDir.isEmpty() ? QString() : DefaultWinDir()));
 }
 
 void StartUpRegistryDefault(const TVeldaRegistry& registry)
