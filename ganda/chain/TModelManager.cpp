@@ -6,9 +6,11 @@
 #include "GandaFamilies.h"
 #include "GandaInstall.h"
 #include "KIMOClient.h"
+#include "ProcessRunner.h"
 #include "RegistryStore.h"
 #include "TVarnakModelVelda.h"
 #include "TVarnakModelZolvar.h"
+#include "TerminationSignals.h"
 #include "UserInterface.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,12 @@ QString ModelFailureText(const TVarnakModel& model, const QString& errorMessage)
     return Format(QStringLiteral("running model %s failed: "), {model.ModelName()}) + parts.join(QLatin1Char('@'));
 }
 
+QString InterruptedText(const TVarnakModel& model, int signal)
+{
+    return Format(QStringLiteral("Calculation interrupted by %s during model %s; the results are not valid."),
+                  {SignalName(signal), model.ModelName()});
+}
+
 QString TModelManager::DefaultModelsDirectory()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/models/");
@@ -121,16 +129,37 @@ bool TModelManager::RunProject(TdciProjects* project)
     return RunAssessments(project->get<ProjectsTable::ProjectId>(), assessments);
 }
 
-bool TModelManager::RunAssessments(qint32 projectId, TdcAssessments& assessments)
+bool TModelManager::RunAssessments(qint32 projectId, TdcAssessments& assessments, const TAssessmentDone& done)
 {
+    RefuseLockedProject(projectId, &assessments);
     QDir().mkpath(ProjectDirectory(projectId, false));
     bool allSucceeded = true;
     for (int i = 0; i < assessments.Count(); ++i) {
+        // Asked to stop: what has not started yet keeps its results and files.
+        if (TTerminationSignals::Requested())
+            return false;
         TdciAssessments* assessment = assessments.ItemAt(i);
-        if (assessment->get<A::SelectedForExecution>() && !RunAssessment(projectId, assessment))
+        if (!assessment->get<A::SelectedForExecution>())
+            continue;
+        if (!RunAssessment(projectId, assessment))
             allSucceeded = false;
+        if (done)
+            done(*assessment);
     }
     return allSucceeded;
+}
+
+void TModelManager::RefuseLockedProject(qint32 projectId, const TdcAssessments* assessments)
+{
+    TdcProjects projects;
+    projects.SetColumnFilter(ProjectsTable::ProjectId, projectId);
+    projects.Open();
+    const TdciProjects* project = projects.Count() > 0 ? projects.ItemAt(0) : nullptr;
+    if (!(assessments && assessments->Locked()) && !(project && project->IsLocked()))
+        return;
+    throw EInOutError(
+        Format(QStringLiteral("The project \"%s\" (ID %d) is locked: its assessments cannot be calculated."),
+               {project ? project->get<ProjectsTable::Caption>() : QString(), projectId}));
 }
 
 bool TModelManager::RunAssessment(qint32 projectId, TdciAssessments* assessment)
@@ -141,19 +170,20 @@ bool TModelManager::RunAssessment(qint32 projectId, TdciAssessments* assessment)
     assessment->set<A::ErrorMessage>(QString());
     bool succeeded = false;
     if (SubstanceAllowsRun(*assessment)) {
+        // Stored before the first file goes: killed at any later point, the
+        // assessment says its results are not valid, never valid without files.
+        assessment->set<A::AssessmentReport>(QString());
+        assessment->set<A::ValidResults>(false);
+        assessment->Save();
         try {
             RemoveDirectoryInside(m_projectsDirectory, directory);
             QDir().mkpath(directory);
-            if (!QFileInfo(directory).isDir()) {
+            if (!QFileInfo(directory).isDir())
                 assessment->set<A::ErrorMessage>(
                     Format(QStringLiteral("Cannot create assessment directory: %s."), {directory}));
-            } else {
-                assessment->set<A::AssessmentReport>(QString());
-                assessment->set<A::ValidResults>(false);
+            else
                 succeeded = RunModels(*assessment, directory, true);
-            }
         } catch (const EInOutError& error) {
-            // The old results may be half removed: they are no longer valid.
             assessment->set<A::ErrorMessage>(error.Message());
         }
         assessment->set<A::ValidResults>(succeeded);
@@ -199,10 +229,16 @@ bool TModelManager::SubstanceAllowsRun(TdciAssessments& assessment)
 bool TModelManager::RunModels(TdciAssessments& assessment, const QString& directory, bool execute)
 {
     for (const auto& model : m_models) {
-        if (!model->Run(&assessment, directory, execute)) {
+        const bool stopped = execute && TTerminationSignals::Requested();
+        if (!stopped && model->Run(&assessment, directory, execute))
+            continue;
+        // An engine ended by our own termination request did not fail: whatever
+        // it left is not what it would have computed.
+        if (stopped || (execute && (model->Interrupted() || TTerminationSignals::Requested())))
+            assessment.set<A::ErrorMessage>(InterruptedText(*model, TTerminationSignals::Signal()));
+        else
             assessment.set<A::ErrorMessage>(ModelFailureText(*model, assessment.get<A::ErrorMessage>()));
-            return false;
-        }
+        return false;
     }
     return true;
 }
@@ -216,8 +252,13 @@ bool TModelManager::WriteInputOnly(TdciAssessments* assessment)
     const QString directory = AssessmentDirectory(projectId, assessment->get<A::AssessmentId>());
     QDir().mkpath(directory);
     CheckSubstance(assessment->get<A::SubstanceGuid>());
-    if (RunModels(*assessment, directory, false))
+    // A failure here is told on its own: an earlier calculation's text is not its cause.
+    const QString calculationMessage = assessment->get<A::ErrorMessage>();
+    assessment->set<A::ErrorMessage>(QString());
+    if (RunModels(*assessment, directory, false)) {
+        assessment->set<A::ErrorMessage>(calculationMessage);
         return true;
+    }
     assessment->Save();
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,17 +54,29 @@ public:
     const std::vector<std::unique_ptr<TVarnakModel>>& Models() const { return m_models; }
     void SetModels(std::vector<std::unique_ptr<TVarnakModel>> models);
 
+    // Called with each assessment the calculation has dealt with, as it goes.
+    using TAssessmentDone = std::function<void(const TdciAssessments& assessment)>;
+
     // Runs every assessment of the project selected for execution, in list order,
     // also after one failed. True when all succeeded; false for no project.
     bool RunProject(TdciProjects* project);
-    // The same over an open list of the project's assessments.
-    bool RunAssessments(qint32 projectId, TdcAssessments& assessments);
+    // The same over an open list of the project's assessments. A locked project
+    // raises EInOutError naming it before anything is touched. A termination
+    // request (TTerminationSignals) stops the running engine, stores its
+    // assessment as interrupted and starts no further one: those stay as they were.
+    bool RunAssessments(qint32 projectId, TdcAssessments& assessments, const TAssessmentDone& done = {});
     // Checks the substance, empties the assessment's folder and runs the chain;
-    // the assessment keeps the outcome and is saved in every case. True for no
+    // the assessment keeps the outcome and is saved in every case. Its results
+    // are stored as not valid before any of its files goes, so a process killed
+    // on the way never leaves them valid without their files. True for no
     // assessment.
     bool RunAssessment(qint32 projectId, TdciAssessments* assessment);
+    // Raises EInOutError naming the project when it is locked, or when the list
+    // of its assessments given is.
+    static void RefuseLockedProject(qint32 projectId, const TdcAssessments* assessments = nullptr);
     // Writes the engines' inputs into the assessment's folder (not emptied)
-    // without starting them. A failure is stored in the error message.
+    // without starting them. A failure is stored in the error message, which
+    // then holds this failure alone.
     bool WriteInputOnly(TdciAssessments* assessment);
 
     // 0 no remarks, 1 warnings, 2 errors; fills ErrorText and WarningText and,
@@ -82,7 +95,8 @@ private:
     TModelManager(IUserInterface& ui, IKIMOClient& kimo, const QString& modelsDirectory = DefaultModelsDirectory());
 
     // Runs the models on the prepared assessment; false at the first that fails,
-    // whose failure text then is the error message.
+    // whose failure text then is the error message, or at a termination request,
+    // which then is.
     bool RunModels(TdciAssessments& assessment, const QString& directory, bool execute);
     // The substance check of a run; false when the assessment must not run (its
     // error message then says why).
@@ -104,3 +118,6 @@ private:
 // "running model <name> failed: " and what the model left: its failure reason
 // and its error message, as separate lines of the stored text ('@').
 QString ModelFailureText(const TVarnakModel& model, const QString& errorMessage);
+// What an assessment keeps when a termination request stopped its calculation
+// during (or just before) `model`.
+QString InterruptedText(const TVarnakModel& model, int signal);

@@ -66,6 +66,7 @@ TDACDatabase& TVarnakModel::AssessmentDatabase() const
 bool TVarnakModel::Run(TdciAssessments* assessment, const QString& assessmentDirectory, bool execute)
 {
     m_failureReason.clear();
+    m_interrupted = false;
     if (!assessment)
         return false;
     m_assessment = assessment;
@@ -110,10 +111,17 @@ QString TVarnakModel::WriteRunScript(const QStringList& lines) const
 
 bool TVarnakModel::RunScript(const QString& scriptPath)
 {
+    // The shell would only say "exit code 127"; the user needs the path it looked at.
+    const QString engine = ExecutablePath();
+    if (!QFileInfo(engine).isFile()) {
+        m_failureReason = Format(QStringLiteral("the engine was not found: %s"), {engine});
+        return false;
+    }
     // sh reads the script as data: nothing of a path or a caption is ever parsed
     // as a command line of ours, and the script needs no exec permission.
     const TProcessResult result =
         ExecuteExternalProcess(m_ui, QStringLiteral("/bin/sh"), {scriptPath}, ModelDirectory(), kShowNormal);
+    m_interrupted = result.Interrupted;
     switch (result.End) {
     case TProcessResult::TEnd::NotStarted:
         m_failureReason = Format(QStringLiteral("the run script could not be started (%s)"), {result.StartError});

@@ -51,6 +51,8 @@ public:
     // message (an exit code, a signal, a missing marker, a refused input); empty
     // when it says it all or when the run succeeded.
     const QString& FailureReason() const { return m_failureReason; }
+    // Whether the last Run's engine was stopped by a termination request of ours.
+    bool Interrupted() const { return m_interrupted; }
 
     // --- the virtual operations ------------------------------------------------
     virtual bool WriteInput() = 0;
@@ -85,7 +87,8 @@ protected:
     // sh), after checking that the caption makes a plain file name. Its path.
     QString WriteRunScript(const QStringList& lines) const;
     // Runs the script with sh in the model folder; true for exit code 0, else
-    // false with the FailureReason saying how it ended.
+    // false with the FailureReason saying how it ended. An engine that is not
+    // there is reported by its path, without starting anything.
     bool RunScript(const QString& scriptPath);
     // Whether the marker file exists; when not, the FailureReason says so.
     bool MarkerExists();
@@ -109,4 +112,5 @@ private:
     TdciAssessments* m_assessment = nullptr;
     QString m_assessmentDirectory;
     QString m_failureReason;
+    bool m_interrupted = false;
 };

@@ -120,25 +120,26 @@ int TGandaProgram::Calculate(const TGandaStartOptions& options, qint32 projectID
     });
     // Nobody is there to answer: remarks on substances are stored, not asked.
     services.Manager().SetContinueOnError(true);
-    // As the window does when it opens: results of changed substances go, and the
-    // stored checksums are the plug-in's, so the results made here stay valid.
-    RevalidateSubstances(services.Client(), console);
     TdcProjects projects;
     projects.Open();
     if (!projects.LocateByItemID(QString::number(projectID), false))
         throw EConvertError(Format(QStringLiteral("There is no project with ID %d."), {projectID}));
+    // Refused before anything is written, the revalidation below included.
+    TModelManager::RefuseLockedProject(projectID);
+    // As the window does when it opens: results of changed substances go, and the
+    // stored checksums are the plug-in's, so the results made here stay valid.
+    RevalidateSubstances(services.Client(), console);
     TdcAssessments assessments;
     assessments.SetColumnFilter(A::ProjectId, projectID);
     assessments.Open();
-    const bool succeeded = services.Manager().RunAssessments(projectID, assessments);
-    for (int i = 0; i < assessments.Count(); ++i) {
-        const TdciAssessments* a = assessments.ItemAt(i);
-        if (a->get<A::SelectedForExecution>())
-            Print(m_output, Format(QStringLiteral("%d\t%s"), {a->get<A::AssessmentId>(),
-                                                              a->get<A::ValidResults>()
-                                                                  ? QStringLiteral("OK")
-                                                                  : OneLine(a->get<A::ErrorMessage>())}));
-    }
+    // Each line as its assessment is done: a calculation stopped halfway still
+    // shows what it did, and only that.
+    const bool succeeded =
+        services.Manager().RunAssessments(projectID, assessments, [this](const TdciAssessments& a) {
+            Print(m_output, Format(QStringLiteral("%d\t%s"),
+                                   {a.get<A::AssessmentId>(),
+                                    a.get<A::ValidResults>() ? QStringLiteral("OK") : OneLine(a.get<A::ErrorMessage>())}));
+        });
     if (TTerminationSignals::Requested())
         return ExitCodeForSignal(TTerminationSignals::Signal());
     return succeeded ? 0 : 1;
@@ -154,7 +155,12 @@ void TGandaProgram::Report(const QString& message, bool box)
 {
     // Started from a menu, nobody reads standard error; started from a script or
     // without a screen, nobody can close a box.
-    Print(m_errors, message);
+    // Stored messages break lines with a bare CR, which a terminal shows as
+    // lines written over each other.
+    QString lines = message;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Print(m_errors, lines);
     if (box && HasInteractiveDisplay())
         m_ui.ShowError(message);
 }

@@ -14,7 +14,9 @@ QString GandaApplicationTitle() { return kGandaProductName + QLatin1Char('_') + 
 TGandaServices::TGandaServices(IUserInterface& ui, const TGandaStartOptions& options)
 {
     try {
-        CreateStoreSingletons(options.settingsFile.isEmpty() ? GandaStartSettingsFile() : options.settingsFile, &ui);
+        // No box from the connection itself: the failure is raised, and whoever
+        // made the services tells it once, in a box or on the terminal.
+        CreateStoreSingletons(options.settingsFile.isEmpty() ? GandaStartSettingsFile() : options.settingsFile);
         // Numbers cross to the plug-in with the program's own separator.
         TKIMOInterface& plugin = TKIMOInterface::CreateSingleton(QStringLiteral("."), ui);
         if (!plugin.Created())

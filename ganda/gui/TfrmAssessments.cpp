@@ -13,6 +13,7 @@
 #include "TKIMOInterface.h"
 #include "TModelManager.h"
 #include "TSubstanceCheck.h"
+#include "TerminationSignals.h"
 #include "TfrmApplicationSchemes.h"
 #include "TfrmGandaAbout.h"
 #include "TfrmProjects.h"
@@ -625,6 +626,9 @@ void TfrmAssessments::btnCalculateClick()
         succeeded = m_services->Manager().RunAssessments(m_projectID.toInt(), *m_assessments);
     }
     LoadAssessments(m_selectAfterReload);
+    // Logout or Ctrl-C: the program is ending, and nobody is there to close a box.
+    if (TTerminationSignals::Requested())
+        return;
     if (succeeded) {
         m_ui.ShowInformation(QStringLiteral("Finished"));
     } else {

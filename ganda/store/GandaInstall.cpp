@@ -89,6 +89,11 @@ QString InstallGanda(const TGandaInstallation& installation)
     // An empty data path would silently become the current folder.
     if (installation.dataPath.trimmed().isEmpty())
         throw EInOutError(QStringLiteral("No data path given for the installation."));
+    // Recorded, a wrong plug-in path would only show when Ganda starts; the same
+    // words as the plug-in's own installer.
+    const bool recordsPlugin = !installation.kimoLibrary.trimmed().isEmpty();
+    if (recordsPlugin && !QFileInfo(installation.kimoLibrary).isFile())
+        throw EInOutError(Format(QStringLiteral("Cannot find file %s"), {installation.kimoLibrary}));
     const QString programDir = Absolute(installation.programDir);
     const QString dataPath = Absolute(installation.dataPath);
     const QString shippedStore = ShippedFile(installation.shippedData, kGandaStoreTemplateName);
@@ -104,7 +109,7 @@ QString InstallGanda(const TGandaInstallation& installation)
     WriteSettings(settings);
 
     TRegistryStore(GandaRegistryScope()).WriteString(GandaRegistryKey(), QString::fromLatin1(kGandaDataPath), dataPath);
-    if (!installation.kimoLibrary.trimmed().isEmpty())
+    if (recordsPlugin)
         TRegistryStore(TRegistryScope::Machine)
             .WriteString(QStringLiteral("SOFTWARE/") + KIMO_REGISTRY_KEY_NAME, KIMO_REGVALUE_DLL,
                          Absolute(installation.kimoLibrary));

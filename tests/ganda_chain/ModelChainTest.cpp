@@ -118,7 +118,8 @@ TEST_F(GandaChainTest, FailedEnginesLeaveTheirTextAndNoValidResults)
                         "\"Error in model: ZOLVAR\",\"ERROR: pond dry\""),
          true, true, true},
         {"Zolvar engine missing", VeldaSuccess(), QString(),
-         QStringLiteral("running model ZOLVAR failed: the engine ended with exit code 127"), true, true, true},
+         QStringLiteral("running model ZOLVAR failed: the engine was not found: {models}Devaravuvuv"), true, true,
+         true},
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +137,10 @@ TEST_F(GandaChainTest, FailedEnginesLeaveTheirTextAndNoValidResults)
 
         EXPECT_FALSE(RunProject(project.projectId));
 
-        EXPECT_EQ(Column(id, QStringLiteral("ERRORMESSAGE")), c.errorMessage.arg(id).arg(directory));
+        EXPECT_EQ(Column(id, QStringLiteral("ERRORMESSAGE")),
+                  QString(c.errorMessage).replace(QStringLiteral("{models}"), Manager().ModelsDirectory())
+                      .arg(id)
+                      .arg(directory));
         EXPECT_EQ(Column(id, QStringLiteral("VALIDRESULTS")), QStringLiteral("False"));
         const QString veldaHeading = QStringLiteral("@Summary output of model: VELDA@") + QString(30, QLatin1Char('-'))
                                      + QLatin1Char('@');

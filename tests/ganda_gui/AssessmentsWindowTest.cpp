@@ -278,6 +278,9 @@ TEST_F(AssessmentsWindowTest, InputFilesThatCannotBeWrittenSayWhyInsteadOfShowin
 {
     Connect();
     Db().ExecSQL(QStringLiteral("UPDATE SCENARIOS SET CAPTION='North/1' WHERE SCENARIOID=1"));
+    // An earlier calculation's failure is no cause of this one.
+    Db().ExecSQL(QStringLiteral(
+        "UPDATE ASSESSMENTS SET ERRORMESSAGE='running model ZOLVAR failed: an earlier cause' WHERE ASSESSMENTID=0"));
     Disconnect();
     OpenWindow();
     QAction* inputFiles = MenuItem(QStringLiteral("Input files"));
@@ -293,7 +296,8 @@ TEST_F(AssessmentsWindowTest, InputFilesThatCannotBeWrittenSayWhyInsteadOfShowin
     QTest::qWait(1);
     EXPECT_FALSE(resultsShown);
     const QString error = Column(0, "ERRORMESSAGE");
-    EXPECT_TRUE(error.startsWith(QStringLiteral("running model VELDA failed: "))) << error;
+    EXPECT_EQ(error, QStringLiteral("running model VELDA failed: The scenario caption \"North/1\" cannot name a file "
+                                    "in the model folder."));
     const QString shown = QString(error).replace(QLatin1Char('@'), QLatin1Char('\n'));
     EXPECT_EQ(ui.Transcript(), QStringList({"Warning: The input files could not be written.\n" + shown}));
     EXPECT_EQ(window->pgcEdit->currentIndex(), 1);

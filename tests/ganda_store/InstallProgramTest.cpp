@@ -6,6 +6,7 @@
 #include "TDatabaseConnection.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -58,10 +59,15 @@ TEST(GandaInstallProgram, FailuresAreReportedWithExitCodeOne)
         {{"--bogus"}, "usage: ganda_install"},
         {{"--program-dir", scratch.Path("p"), "--data-path"}, "usage: ganda_install"},
         {{"--program-dir", scratch.Path("p"), "--data-path", scratch.Path("file/data")}, "Cannot create the folder"},
+        {{"--program-dir", scratch.Path("p2"), "--data-path", scratch.Path("d2"), "--kimo-dll", scratch.Path("no.so")},
+         "Cannot find file "},
     };
     for (const auto& c : cases) {
         const TRun run = RunInstall(c.args);
         EXPECT_EQ(run.exitCode, 1) << c.args.join(' ');
         EXPECT_TRUE(run.err.startsWith(c.error)) << run.err;
     }
+    // A refused path is refused before anything is set up or recorded.
+    EXPECT_FALSE(QFileInfo::exists(scratch.Path("p2")));
+    EXPECT_FALSE(QFileInfo::exists(scratch.Path("d2")));
 }

@@ -7,6 +7,7 @@
 #include "RegistryStore.h"
 #include "CommonKIMOConstants.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -75,6 +76,10 @@ TEST_F(GandaStoreTest, TheInstallationLeavesWhatTheProgramLooksFor)
     // A second installation keeps the user's store and settings and names the plug-in.
     Db().ExecSQL("INSERT INTO PROJECTS (PROJECTID, CAPTION) VALUES (5, 'Mine')");
     Disconnect();
+    // Only a plug-in file that is there is recorded.
+    QFile plugin(scratch.Path("program/KIMO_DLL.so"));
+    ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+    plugin.close();
     Install(scratch.Path("program/KIMO_DLL.so"));
     EXPECT_EQ(machine.ReadString("SOFTWARE\\Orvalis\\KIMO", "kimo_dll").value_or("<none>"),
               scratch.Path("program/KIMO_DLL.so"));
