@@ -1,5 +1,6 @@
 // KaldaVeldaGUI: the scenario manager.
 #include "Errors.h"
+#include "HelpGuide.h"
 #include "TerminationSignals.h"
 #include "QtUserInterface.h"
 #include "connection/TConnectSequence.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
         dm.SwitchPromptsOnWhenIdle();
         TfrmMain window(dm, connection, ui, clock, QCoreApplication::applicationDirPath());
         ui.SetParent(&window);
+        THelpGuide help(HelpBook::ScenarioManager, UserGuideFolder(QCoreApplication::applicationDirPath()),
+                        *window.ShellOpener, ui);
         QuitOnTerminationSignals(window);
         window.show();
         // Until the window is there, the splash is all the user sees of the program.

@@ -9,6 +9,7 @@
 #include "engine/RunFiles.h"
 #include "connection/TConnectSequence.h"
 #include "DesktopShellOpener.h"
+#include "HelpGuide.h"
 #include "TFieldBinder.h"
 #include "TfrmArchiveRun.h"
 #include "TfrmCopyProgress.h"
@@ -251,6 +252,7 @@ void TfrmMain::BuildMenus()
            [this] { GraphTemplatesClick(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    action(help, QStringLiteral("Contents1"), QStringLiteral("&Contents"), [] { ShowHelpContents(); });
     action(help, QStringLiteral("About1"), QStringLiteral("About ..."),
            [this] { m_ui.ShowInformation(TInputFile::ProductText()); });
     action(help, QStringLiteral("TheoryDocument1"), QStringLiteral("Theory document ..."),

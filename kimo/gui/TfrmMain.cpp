@@ -12,6 +12,7 @@
 
 #include "DACErrors.h"
 #include "FileHelpers.h"
+#include "HelpGuide.h"
 #include "Format.h"
 #include "SingleInstance.h"
 #include "TCodeList.h"
@@ -102,6 +103,9 @@ TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterf
       m_connector(std::make_unique<TDACGUIConnector>(QStringLiteral("substance"), ui))
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The editor runs inside other programs too: F1 in it and in the windows it
+    // opens tells about the substance editor, not about the host.
+    setProperty("helpBook", HelpBook::Substances);
     m_connector->SetDecimalSeparator(decimalSeparator);
     OnShowNotes = [this](const QString&, const QString& html, bool offerHide) {
         TfrmModelNotes notes(html, this);
@@ -139,6 +143,7 @@ void TfrmMain::BuildWindow()
                         [this] { Guard([this] { ChooseModelVersions(); }); });
     }
     QMenu* help = menus->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Contents"), this, [this] { Guard([this] { ShowHelp(this); }); });
     help->addAction(Format(QStringLiteral("About %s..."), {KIMO_PRODUCT_TITLE}), this, [this] {
         Guard([this] {
             TfrmAbout about(TKimoAboutInfo::Current(), this);

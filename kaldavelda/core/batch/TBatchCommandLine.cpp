@@ -1,6 +1,7 @@
 #include "batch/TBatchCommandLine.h"
 
 #include "Errors.h"
+#include "HelpTopics.h"
 #include "TerminationSignals.h"
 #include "UserInterface.h"
 #include "batch/BatchCommands.h"
@@ -101,6 +102,12 @@ int TBatchCommandLine::Usage()
 
 int TBatchCommandLine::Run(QStringList args)
 {
+    if (args.size() == 1
+        && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help"))) {
+        m_out(UsageText() + QStringLiteral("\nUser guide: ")
+              + UserGuideAddress(UserGuideFolder(m_programDir), THelpTopic{QStringLiteral("scripting.html"), {}}));
+        return 0;
+    }
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
     if (args.isEmpty())
         return Usage();

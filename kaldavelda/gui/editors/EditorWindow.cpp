@@ -3,6 +3,7 @@
 #include "AsciiTyping.h"
 #include "DatasetModel.h"
 #include "Format.h"
+#include "HelpGuide.h"
 #include "TFieldBinder.h"
 #include "WidgetNames.h"
 #include "connection/TConnectSequence.h"
@@ -50,6 +51,8 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
     if (!m_context.execChild)
         m_context.execChild = [](QDialog& d) { return d.exec(); };
     setObjectName(m_plan.name);
+    if (m_plan.helpContext > 0)
+        setProperty("helpContext", m_plan.helpContext);
     setWindowTitle(ProductVersionText() + QStringLiteral(" - ") + m_plan.title);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -92,10 +95,11 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
-    if (!m_plan.help.isEmpty()) {
+    {
         auto* help = Named(new QPushButton(QStringLiteral("&Help"), m_buttons), QStringLiteral("btnHelp"));
         help->setAutoDefault(false);
-        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_plan.help); }); });
+        help->setToolTip(m_plan.help);
+        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { ShowHelp(this); }); });
         buttons->addWidget(help);
     }
     auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
