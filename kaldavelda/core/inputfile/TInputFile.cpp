@@ -1,6 +1,7 @@
 #include "inputfile/TInputFile.h"
 
 #include "Errors.h"
+#include "FileHelpers.h"
 #include "Format.h"
 #include "inputfile/TSectionCompound.h"
 #include "inputfile/TSectionControl.h"
@@ -24,14 +25,12 @@ namespace {
 
 const char kReleaseMonth[] = "December 2010";
 
-// Writes lines as they come, so a failure halfway leaves what was written.
+// Writes lines as they come, beside the input file: a failure halfway (a full disk)
+// leaves no partial input file, and a link planted under its name is replaced, never
+// written through.
 class TLineWriter {
 public:
-    explicit TLineWriter(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, m_file.errorString()));
-    }
+    explicit TLineWriter(const QString& path) : m_file(path) {}
     void Write(const QStringList& lines)
     {
         QByteArray bytes;
@@ -39,18 +38,12 @@ public:
             bytes += line.toUtf8();
             bytes += "\r\n";
         }
-        if (m_file.write(bytes) != bytes.size())
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+        m_file.Write(bytes);
     }
-    void Close()
-    {
-        if (!m_file.flush())
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
-        m_file.close();
-    }
+    void Close() { m_file.Commit(); }
 
 private:
-    QFile m_file;
+    TReplacingFile m_file;
 };
 
 QString Comment(const QString& text) { return QStringLiteral("* ") + text; }
