@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <ostream>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +141,10 @@ struct TSignalCase {
 };
 
 const TSignalCase kSignals[] = {{"CtrlC", SIGINT}, {"Term", SIGTERM}, {"Hangup", SIGHUP}};
+
+// Readable names in test listings instead of the cases' bytes.
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TSignalCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchTerminationTest : public ::testing::TestWithParam<std::tuple<TCommandCase, TSignalCase>> {};
 

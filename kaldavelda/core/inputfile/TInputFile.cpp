@@ -41,6 +41,15 @@ public:
         m_file.Write(bytes);
     }
     void Close() { m_file.Commit(); }
+    // After an error in the data (not in the writing), what was written until then is
+    // put in place for inspection; the error itself is what gets reported.
+    void KeepWhatWasWritten() noexcept
+    {
+        try {
+            m_file.Commit();
+        } catch (...) {
+        }
+    }
 
 private:
     TReplacingFile m_file;
@@ -130,14 +139,22 @@ void TInputFile::Write()
     // holds a transaction keeps it; the writer then reads within it.
     TransactionScope transaction(m_context.Database());
     TLineWriter writer(m_filePath);
-    writer.Write(HeaderLines());
-    writer.Write(CharacterizationLines());
-    for (const auto& section : m_sections) {
-        QStringList lines;
-        section->AddTo(&lines, m_runId);
-        writer.Write(lines);
+    try {
+        writer.Write(HeaderLines());
+        writer.Write(CharacterizationLines());
+        for (const auto& section : m_sections) {
+            QStringList lines;
+            section->AddTo(&lines, m_runId);
+            writer.Write(lines);
+        }
+        writer.Write({RuleLine(), QStringLiteral("* End of Kalda-VELDA input file"), RuleLine()});
+    } catch (const EInOutError&) {
+        // A file that could not be written (a full disk) leaves nothing half written.
+        throw;
+    } catch (...) {
+        writer.KeepWhatWasWritten();
+        throw;
     }
-    writer.Write({RuleLine(), QStringLiteral("* End of Kalda-VELDA input file"), RuleLine()});
     writer.Close();
     transaction.Commit();
     if (m_context.IsIncomplete())
