@@ -254,8 +254,9 @@ void TBatchCommands::CreateRuns(const QString& database, const QString& descript
         // point, or a stop on request, leaves the wizard's stored choices as they were.
         TransactionScope transaction(session.connection.Db());
         description.ChooseIn(wizard);
+        // Generate stops on request before it says how many runs it made; from there
+        // on the runs are as good as made.
         made = wizard.Generate(description.project);
-        TTerminationSignals::StopIfRequested(QStringLiteral("no runs were made; the stored choices are unchanged."));
         transaction.Commit();
     }
     for (qint32 runId : made)
