@@ -1,5 +1,7 @@
 #include "TerminationSignals.h"
 
+#include "Errors.h"
+
 #include <atomic>
 #include <csignal>
 #include <sys/prctl.h>
@@ -46,6 +48,12 @@ int TTerminationSignals::Signal()
 {
     Requested();
     return g_signal.load();
+}
+
+void TTerminationSignals::StopIfRequested(const QString& state)
+{
+    if (Requested())
+        throw ETerminated(Signal(), state);
 }
 
 void TTerminationSignals::PrepareChild()

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 
 static QPixmap SplashPicture()
 {
@@ -91,5 +92,9 @@ int main(int argc, char** argv)
     } catch (const EKaldaError& e) {
         ui.ShowError(e.Message());
         return 1;
+    } catch (const ETerminated& e) {
+        // Told to end while opening the database (an upgrade stops between its steps).
+        std::fprintf(stderr, "Interrupted: %s\n", e.State().toUtf8().constData());
+        return ExitCodeForSignal(e.Signal());
     }
 }

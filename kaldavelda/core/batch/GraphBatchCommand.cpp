@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ProcessRunner.h"
+#include "TerminationSignals.h"
 #include "connection/BatchConnection.h"
 #include "output/TGraphPrograms.h"
 #include "output/TGraphRun.h"
@@ -90,6 +91,8 @@ QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QStr
                               substance.isEmpty() ? QStringList() : QStringList{substance},
                               date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
     }
+    const QString notWritten = QStringLiteral("%1 was not written completely.").arg(targetPath);
+    TTerminationSignals::StopIfRequested(notWritten);
     const QString commandFile = QDir(runDirectory).filePath(QLatin1String(kXYSetFileName));
     WriteXYSetFile(commandFile, XYSetLines(request));
 
@@ -107,6 +110,8 @@ QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QStr
             throw EKaldaError(QStringLiteral("Could not start ") + programs.ViewerPath());
         exitCode = result.End == TProcessResult::TEnd::Exited ? result.ExitCode : 128 + result.Signal;
     }
+    // The program was stopped with us: what it left is not a finished file.
+    TTerminationSignals::StopIfRequested(notWritten);
     if (exitCode != 0)
         throw EKaldaError(QStringLiteral("%1 ended with exit code %2; %3 was not written.")
                               .arg(output == TGraphBatchOutput::Csv ? programs.ExporterPath() : programs.ViewerPath())

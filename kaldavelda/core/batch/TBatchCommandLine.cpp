@@ -213,12 +213,21 @@ int TBatchCommandLine::Run(QStringList args)
         } else {
             return Usage();
         }
+    } catch (const ETerminated& e) {
+        // Stopped at a safe point: what was under way was undone or finished.
+        m_err(QStringLiteral("Interrupted: ") + e.State());
+        return ExitCodeForSignal(e.Signal());
     } catch (const EKaldaError& e) {
         m_err(QStringLiteral("Error: ") + e.Message());
         return TTerminationSignals::Requested() ? ExitCodeForSignal(TTerminationSignals::Signal()) : 1;
     } catch (const std::exception& e) {
         m_err(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return 1;
+    }
+    if (TTerminationSignals::Requested()) {
+        // The signal came after the last safe point: everything was done.
+        m_err(QStringLiteral("Interrupted: the command had already finished; all of its work was done."));
+        return ExitCodeForSignal(TTerminationSignals::Signal());
     }
     return 0;
 }
