@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -21,6 +22,12 @@ sigset_t TerminationSet()
     return set;
 }
 
+void UnblockInForkedChild()
+{
+    const sigset_t set = TerminationSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 } // namespace
 
 void TTerminationSignals::Block()
@@ -30,6 +37,12 @@ void TTerminationSignals::Block()
     const sigset_t set = TerminationSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     g_descriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    // A child keeps the mask across exec, and a detached start (the graph viewer, a
+    // browser opened for a file) takes no child modifier: only a fork handler gets
+    // the signals back for it, or Ctrl-C, SIGTERM and SIGHUP could never end it.
+    // Children started through QProcess::start do not fork the ordinary way and get
+    // the same through their modifier (RestoreInChild).
+    ::pthread_atfork(nullptr, nullptr, &UnblockInForkedChild);
 }
 
 bool TTerminationSignals::Requested()
@@ -48,6 +61,8 @@ int TTerminationSignals::Signal()
     return g_signal.load();
 }
 
+void TTerminationSignals::RestoreInChild() { UnblockInForkedChild(); }
+
 void TTerminationSignals::PrepareChild()
 {
     // Dies with the parent, however the parent ends: an engine left running would
@@ -56,8 +71,7 @@ void TTerminationSignals::PrepareChild()
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127); // the parent died before the request took effect
-    const sigset_t set = TerminationSet();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    RestoreInChild();
 }
 
 int ExitCodeForSignal(int signal) { return 128 + signal; }
