@@ -24,7 +24,9 @@ void ExpectFitsTheScreen(QWidget& window, const QString& name)
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         QTest::qWait(150); // a real display paints after the exposure
-        EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        // Named after the test program too: two programs have windows of one name.
+        const QString program = QCoreApplication::applicationName().remove(QStringLiteral("_windows_tests"));
+        EXPECT_TRUE(window.grab().save(QDir(folder).filePath(program + QLatin1Char('-') + name + QStringLiteral(".png"))));
     }
 }
 
