@@ -26,6 +26,10 @@ public:
     // blocked mask back so the child reacts to Ctrl-C as usual, and lets the child
     // die with us when we are killed outright.
     static void PrepareChild();
+    // For any other child between fork and exec (async-signal-safe): the signals
+    // back to normal, nothing else. Children that fork the ordinary way (detached
+    // starts) get this by themselves once Block was called.
+    static void RestoreInChild();
 };
 
 // Exit code of a program ended by `signal` the conventional way (128 + number).

@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "ScreenFit.h"
 #include "database/ApplicationErrorText.h"
 #include "AsciiTyping.h"
 #include "DatasetModel.h"
@@ -150,7 +151,7 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
     BuildPanels();
     ConnectEditorWindows();
     ConnectSchemeEditors();
-    resize(1100, 720);
+    resize(FittingWindowSize(*this, {1100, 720}));
     if (m_dm.Connected()) {
         m_pages->setCurrentIndex(0);
         Guard([&] { UpdateGraphSettingsFile(m_connection.Registry(), m_ui); });

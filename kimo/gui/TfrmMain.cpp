@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "ScreenFit.h"
 #include "TfrmAbout.h"
 #include "TfrmAttributes.h"
 #include "TfrmHtmlPage.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -196,7 +198,7 @@ void TfrmMain::BuildWindow()
     m_connector->SetObjectControlsInterchange(
         [this](int direction, TDACDatabaseClassItem* item) { Interchange(direction, item); });
     m_connector->OnActionStatusChanged = [this](const TActionStatus& status) { m_navigator->ShowActionStatus(status); };
-    resize(980, 760);
+    resize(FittingWindowSize(*this, {980, 760}));
 }
 
 QWidget* TfrmMain::PageWidget(const QString& path)
@@ -219,7 +221,9 @@ QWidget* TfrmMain::PageWidget(const QString& path)
             layout->addWidget(note);
             m_requiredNotes.push_back(note);
         }
-        m_pages->addTab(top, parts[0]);
+        // A page of many fields scrolls rather than making the window taller than a
+        // laptop's screen.
+        m_pages->addTab(ScrollingArea(top, m_pages), parts[0]);
         m_pageWidgets.emplace_back(parts[0], top);
         if (parts.size() == 1)
             return top;

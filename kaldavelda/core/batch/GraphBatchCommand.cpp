@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QList<bool> DepthChecks(const TGraphRun& run, const QStringList& wanted)
@@ -91,6 +93,13 @@ QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QStr
                               substance.isEmpty() ? QStringList() : QStringList{substance},
                               date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
     }
+    // The window refuses such a choice before it comes this far; here it would
+    // surface only as an internal error of the command file.
+    const auto profile = [](const TGraphVariable& v) { return v.isVerticalProfile; };
+    if (std::any_of(request.variables.cbegin(), request.variables.cend(), profile) &&
+        !std::all_of(request.variables.cbegin(), request.variables.cend(), profile))
+        throw EKaldaError(QStringLiteral("A normal time series variable cannot be mixed with a vertical profile "
+                                         "variable in one graph."));
     const QString notWritten = QStringLiteral("%1 was not written completely.").arg(targetPath);
     TTerminationSignals::StopIfRequested(notWritten);
     const QString commandFile = QDir(runDirectory).filePath(QLatin1String(kXYSetFileName));
