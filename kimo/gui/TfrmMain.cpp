@@ -115,7 +115,9 @@ TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterf
     };
     BuildWindow();
     SetRequiredTexts();
-    m_singleInstance = new TSingleInstanceWindow(this);
+    // Stand-alone, a later start of the launcher must find this window also after
+    // Model versions changed its title: it keeps the name it started with.
+    m_singleInstance = new TSingleInstanceWindow(this, HostContext() ? QString() : ApplicationTitle());
 }
 
 TfrmMain::~TfrmMain() { m_connector->Stop(); }
@@ -191,6 +193,12 @@ void TfrmMain::BuildWindow()
     m_connector->SetObjectControlsInterchange(
         [this](int direction, TDACDatabaseClassItem* item) { Interchange(direction, item); });
     m_connector->OnActionStatusChanged = [this](const TActionStatus& status) { m_navigator->ShowActionStatus(status); };
+    // Every save through the window stamps the substance; the grid and the status
+    // page show the stamp once the save is through.
+    m_connector->OnBeforeSave = [](TDACDatabaseClassItem* item) {
+        if (auto* substance = dynamic_cast<TdciSubstances*>(item))
+            substance->UpdateLastModified();
+    };
     resize(980, 760);
 }
 
