@@ -1,6 +1,7 @@
 // KIMO_GUI: the substance editor on its own.
 #include "QtUserInterface.h"
 #include "TKIMOLauncher.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists: the signals are the program's, not those of the
+    // database engine inside the plug-in, which would swallow them.
+    TTerminationSignals::Block();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TQtUserInterface ui;

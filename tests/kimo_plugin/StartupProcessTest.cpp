@@ -4,10 +4,12 @@
 // same runs as an ordinary user, who cannot write the system's lock folders.
 #include "KimoPluginFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -66,6 +68,16 @@ public:
             return QStringLiteral("<no answer; stderr: %1>").arg(QString::fromUtf8(m_process.readAllStandardError()));
         return line;
     }
+    // The next line the host writes, waiting at most `timeoutMs`.
+    QString NextLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine() && !deadline.hasExpired() &&
+               m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    void Signal(int signal) { ::kill(pid_t(m_process.processId()), signal); }
     // Ends the host the normal way (Destroy); what it said last.
     QString Stop()
     {
@@ -146,6 +158,20 @@ TEST_P(StartupProcessTest, FirstStartInstallsLocksAndRefusesASecondProcess)
     THost third(scratch, GetParam());
     EXPECT_EQ(third.Outcome(), kCreated);
     EXPECT_EQ(third.Stop(), QStringLiteral("destroyed"));
+}
+
+// The embedded engine inside the plug-in must not take the host's signals: a C
+// host's own SIGTERM handler still runs after Create.
+TEST_P(StartupProcessTest, HostKeepsItsOwnSignalHandlers)
+{
+    scratch.SetUserDatabase(scratch.Path(QStringLiteral("db/kimo_db.fdb")));
+    THost host(scratch, GetParam());
+    ASSERT_EQ(host.Outcome(), kCreated);
+    for (int round = 0; round < 2; ++round) {
+        host.Signal(SIGTERM);
+        EXPECT_EQ(host.NextLine(5000), QStringLiteral("term-handled")) << "round " << round;
+    }
+    EXPECT_EQ(host.Stop(), QStringLiteral("destroyed"));
 }
 
 TEST_P(StartupProcessTest, LockOfAKilledHolderIsTakenOver)
