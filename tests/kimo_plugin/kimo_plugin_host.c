@@ -7,7 +7,8 @@
  *         "term-handled" each time its own SIGTERM handler runs,
  *         then "destroyed" once standard input has ended.
  * The host installs its SIGTERM handler before Create, as a program with a
- * shutdown of its own does; the plug-in must leave it in place. */
+ * shutdown of its own does, unless KIMO_HOST_DEFAULT_SIGNALS is set; the plug-in
+ * must leave the handler, or the default action, in place. */
 #include "KIMO_DLL.h"
 
 #include <dlfcn.h>
@@ -32,7 +33,8 @@ int main(int argc, char **argv)
     action.sa_handler = on_sigterm;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, NULL);
+    if (!getenv("KIMO_HOST_DEFAULT_SIGNALS"))
+        sigaction(SIGTERM, &action, NULL);
 
     if (argc != 3) {
         fprintf(stderr, "usage: %s LIBRARY SEPARATOR\n", argv[0]);
