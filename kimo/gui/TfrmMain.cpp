@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -176,6 +177,11 @@ void TfrmMain::BuildWindow()
     m_pages->setObjectName(QStringLiteral("pgcSubstance"));
     editLayout->addWidget(m_pages);
     layout->addWidget(splitter);
+    splitter->setChildrenCollapsible(false);
+    // About eight rows of substances at the default size; the rest for the pages.
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({235, 490});
 
     BuildControls();
     BuildStatusButtons(PageWidget(QStringLiteral("Status")));
@@ -213,7 +219,13 @@ QWidget* TfrmMain::PageWidget(const QString& path)
         if (name == parts[0])
             top = widget;
     if (!top) {
-        top = new QWidget(m_pages);
+        // Each page scrolls on its own, so the tallest page does not decide how
+        // few rows of the grid are left to see.
+        auto* scroll = new QScrollArea(m_pages);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        top = new QWidget(scroll);
+        scroll->setWidget(top);
         top->setObjectName(QStringLiteral("ts") + QString(parts[0]).remove(QLatin1Char(' ')));
         auto* layout = new QVBoxLayout(top);
         if (parts[0] != QLatin1String("Status")) {
@@ -222,7 +234,7 @@ QWidget* TfrmMain::PageWidget(const QString& path)
             layout->addWidget(note);
             m_requiredNotes.push_back(note);
         }
-        m_pages->addTab(top, parts[0]);
+        m_pages->addTab(scroll, parts[0]);
         m_pageWidgets.emplace_back(parts[0], top);
         if (parts.size() == 1)
             return top;
