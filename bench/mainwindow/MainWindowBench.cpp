@@ -109,6 +109,7 @@ struct TInstallation {
 };
 
 TInstallation* g_installation = nullptr;
+int g_manyShown = 0; // the runs of the large project, as the grid shows them
 
 // The window and everything it stands on, made as the program's start does.
 struct TSession {
@@ -170,6 +171,8 @@ void BM_OpenMainWindow(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["runs_shown"] = shown;
+    if (state.range(0))
+        g_manyShown = shown;
     if (state.range(0) && shown < kManyRuns)
         state.SkipWithError("the project of many runs is not the one shown");
 }
@@ -255,10 +258,10 @@ int main(int argc, char** argv)
     const double many = reporter.medians["BM_OpenMainWindow/many_runs:1"];
     std::printf("\nmedian: main window opened on a project of %d runs %.0f ms (goal under 1000 ms), on the "
                 "demonstration project %.0f ms, ratio %.1f\n",
-                kManyRuns + 1, many, floor, floor > 0 ? many / floor : 0.0);
+                g_manyShown, many, floor, floor > 0 ? many / floor : 0.0);
     std::printf("median per move in the grid of %d runs: one row down %.1f ms, a page down %.1f ms, to the end and "
                 "back to the top %.1f ms (goal: each move under 100 ms)\n",
-                kManyRuns + 1, reporter.medians["BM_MoveThroughGrid/move:0"],
+                g_manyShown, reporter.medians["BM_MoveThroughGrid/move:0"],
                 reporter.medians["BM_MoveThroughGrid/move:1"], reporter.medians["BM_MoveThroughGrid/move:2"] / 2);
     std::printf("load average before: %s, after: %s, cores: %d\n", loadBefore.c_str(), LoadAverage().c_str(), Cores());
     return 0;
