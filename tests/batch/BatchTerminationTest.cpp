@@ -67,22 +67,6 @@ void Write(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-// Whether `pid` blocks the three termination signals yet (kvbatch does so first
-// thing; before that a signal would simply kill it).
-bool BlocksTerminationSignals(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigBlk:")) {
-            const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
-            const qulonglong wanted = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
-            return (mask & wanted) == wanted;
-        }
-    return false;
-}
-
 struct TCommandCase {
     const char* name;
     // The command's arguments after "--yes", given the database and the scratch folder.
@@ -161,13 +145,22 @@ TEST_P(BatchTerminationTest, TheCommandStopsAtASafePointAndSaysWhatWasDone)
 
     QProcess batch;
     // A group of its own, like a job started from a shell: whatever it starts and
-    // leaves behind is found there afterwards.
-    batch.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // leaves behind is found there afterwards. The request is already pending when
+    // kvbatch starts (blocked and raised before exec, which keeps both), so kvbatch
+    // meets it at its first safe point however busy the machine is; a signal sent
+    // from here once kvbatch blocked the signals raced the command to its end.
+    batch.setChildProcessModifier([number = signal.signal] {
+        ::setpgid(0, 0);
+        sigset_t set;
+        ::sigemptyset(&set);
+        for (const int blocked : {SIGINT, SIGTERM, SIGHUP})
+            ::sigaddset(&set, blocked);
+        ::sigprocmask(SIG_BLOCK, &set, nullptr);
+        ::kill(::getpid(), number);
+    });
     batch.start(BinDir() + "/kvbatch", args);
     ASSERT_TRUE(batch.waitForStarted());
     const pid_t pid = pid_t(batch.processId());
-    ASSERT_TRUE(WaitFor([&] { return BlocksTerminationSignals(pid); }, 10000));
-    ASSERT_EQ(::kill(pid, signal.signal), 0);
     ASSERT_TRUE(batch.waitForFinished(120000)) << "kvbatch did not end";
     const QString err = QString::fromUtf8(batch.readAllStandardError());
 
@@ -190,7 +183,10 @@ TEST_P(BatchTerminationTest, TheCommandStopsAtASafePointAndSaysWhatWasDone)
         EXPECT_EQ(after, Dump(other)) << "the database is neither as before nor as after the command";
     }
 
-    // The next command works: the same one, left alone this time.
+    // The next command works: the same one, left alone this time. An upgrade's backup
+    // is named to the second, and the stopped attempt has already made its own.
+    if (QLatin1String(command.name) == QLatin1String("upgrade"))
+        QThread::sleep(1);
     QString out, nextErr;
     EXPECT_EQ(RunProgram(BinDir() + "/kvbatch", args, &out, &nextErr), 0) << nextErr.toStdString();
 }
