@@ -184,10 +184,11 @@ void TfrmMain::BuildWindow()
     editLayout->addWidget(m_pages);
     layout->addWidget(splitter);
     splitter->setChildrenCollapsible(false);
-    // About eight rows of substances at the default size; the rest for the pages.
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({235, 490});
+    // About eight rows of substances at the default size on a laptop screen; the rest
+    // for the pages, which scroll.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({280, 380});
 
     BuildControls();
     BuildStatusButtons(PageWidget(QStringLiteral("Status")));

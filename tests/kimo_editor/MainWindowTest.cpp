@@ -2,6 +2,7 @@
 #include "EditorWindowFixture.h"
 
 #include "FileHelpers.h"
+#include "ScreenFit.h"
 #include "TDACGUIConnector.h"
 #include "TfrmFindInGrid.h"
 #include "TSubstanceExports.h"
@@ -65,7 +66,10 @@ TEST_F(MainWindowTest, ListsEditsAndSavesASubstance)
     auto window = Open(Guid(QStringLiteral("MET1")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("KIMO 1.0.3.2"));
     DacGrid& grid = Grid(*window);
-    // At the default size the grid shows a useful number of substances.
+    // At the size it opens with on a laptop screen the grid shows a useful number of
+    // substances (this platform's own screen is smaller than any such screen).
+    window->resize(QSize(980, 760).boundedTo(kDefaultWindowLimit));
+    QCoreApplication::processEvents();
     EXPECT_GE(grid.viewport()->height(), 7 * grid.verticalHeader()->defaultSectionSize());
     ASSERT_EQ(grid.RowCount(), 4);
     QStringList codes;
