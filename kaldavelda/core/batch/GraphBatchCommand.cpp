@@ -72,12 +72,20 @@ TGraphBatchOptions ParseGraphBatchOptions(QStringList args)
 QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QString& database, qint32 runId,
                        const QString& target, const TGraphBatchOptions& options, TGraphBatchOutput output)
 {
+    return ExportRunsGraph(ui, programDir, database, {runId}, target, options, output);
+}
+
+QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QString& database,
+                        const QList<qint32>& runIds, const QString& target, const TGraphBatchOptions& options,
+                        TGraphBatchOutput output)
+{
     const QString targetPath = QFileInfo(target).absoluteFilePath();
     const QString runDirectory = BatchRunDirectory(database, programDir);
-    TGraphRequest request;
+    QList<TGraphRequest> requests;
     {
         const TConnectionGuard connection(ConnectBatch(database, ui, programDir));
         const QSqlDatabase& db = connection.Db();
+        for (const qint32 runId : runIds) {
         const TGraphRun run(db, runId, runDirectory);
         if (run.OutputFilePath().isEmpty())
             throw EKaldaError(QStringLiteral("Internal error: output file not found"));
@@ -86,12 +94,13 @@ QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QStr
             graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
         const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
         const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
-        request = run.Request(options.variables, DepthChecks(run, options.depths),
-                              substance.isEmpty() ? QStringList() : QStringList{substance},
-                              date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
+        requests << run.Request(options.variables, DepthChecks(run, options.depths),
+                                substance.isEmpty() ? QStringList() : QStringList{substance},
+                                date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
+        }
     }
     const QString commandFile = QDir(runDirectory).filePath(QLatin1String(kXYSetFileName));
-    WriteXYSetFile(commandFile, XYSetLines(request));
+    WriteXYSetFile(commandFile, XYSetComparisonLines(requests));
 
     TGraphPrograms programs(programDir, programDir);
     TProcessRunner runner(ui);
