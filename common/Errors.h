@@ -60,6 +60,22 @@ public:
         : EKaldaError(QStringLiteral("Stopped at a question that needs --yes to go on: \"%1\"").arg(question)) {}
 };
 
+// A termination signal (Ctrl-C, SIGTERM, SIGHUP) stopped a long piece of work at
+// a safe point. Deliberately not an EKaldaError: the handlers that turn ordinary
+// failures into a message and carry on must let it pass to the end of the command.
+// State() says what stands at that point (what was and was not done).
+class ETerminated : public std::runtime_error {
+public:
+    ETerminated(int signal, const QString& state)
+        : std::runtime_error(state.toStdString()), m_signal(signal), m_state(state) {}
+    int Signal() const noexcept { return m_signal; }
+    const QString& State() const noexcept { return m_state; }
+
+private:
+    int m_signal;
+    QString m_state;
+};
+
 // Throws an EAssertion with exactly this text when the condition is false.
 inline void Check(bool condition, const QString& text)
 {

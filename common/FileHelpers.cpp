@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +44,103 @@ void WriteTextFile(const QString& path, const QString& text)
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(path, file.errorString()));
+}
+
+namespace {
+
+int g_failWritesWith = 0;
+
+} // namespace
+
+TReplacingFile::TReplacingFile(const QString& path) : m_path(path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    // O_EXCL with O_NOFOLLOW: an existing name, link or not, is never opened, so a
+    // name someone guessed and planted only costs another draw.
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temporary = target + ".part-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        Fail(QStringLiteral("Cannot create file"), error);
+    }
+}
+
+TReplacingFile::~TReplacingFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+}
+
+void TReplacingFile::FailWritesWith(int error) { g_failWritesWith = error; }
+
+void TReplacingFile::Fail(const QString& what, int error)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+    throw EInOutError(QStringLiteral("%1 \"%2\": %3").arg(what, m_path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void TReplacingFile::Write(const char* data, qsizetype size)
+{
+    Check(m_fd >= 0, QStringLiteral("TReplacingFile: written after it was finished"));
+    for (qsizetype done = 0; done < size;) {
+        if (g_failWritesWith != 0)
+            Fail(QStringLiteral("Cannot write file"), g_failWritesWith);
+        const ssize_t put = ::write(m_fd, data + done, size_t(size - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(QStringLiteral("Cannot write file"), errno);
+        }
+        done += put;
+    }
+}
+
+void TReplacingFile::Commit()
+{
+    Check(m_fd >= 0, QStringLiteral("TReplacingFile: finished twice"));
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        Fail(QStringLiteral("Cannot write file"), errno);
+    // rename replaces whatever has the final name, a link included, without following it.
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+        Fail(QStringLiteral("Cannot create file"), errno);
+    m_temporary.clear();
+}
+
+void ReplaceTextFile(const QString& path, const QString& text)
+{
+    TReplacingFile file(path);
+    file.Write(text.toUtf8());
+    file.Commit();
+}
+
+void CheckFolderNotShared(const QString& path, const QString& what)
+{
+    auto refuse = [&](const QString& reason) {
+        throw EInOutError(QStringLiteral("The %1 \"%2\" cannot be used: %3.").arg(what, path, reason));
+    };
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(info.st_mode))
+        refuse(QStringLiteral("it is not a folder"));
+    if (info.st_uid != ::geteuid())
+        refuse(QStringLiteral("it belongs to another user (uid %1)").arg(info.st_uid));
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+        refuse(QStringLiteral("other users may write into it (mode %1) and it has no sticky bit")
+                   .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0')));
 }
 
 QString PrivateTempDir()

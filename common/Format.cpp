@@ -240,6 +240,32 @@ bool IsPlainFileName(const QString& name)
     return true;
 }
 
+bool HasControlCharacter(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return true;
+    return false;
+}
+
+QString InputForMessage(const QString& text, int limit)
+{
+    QString shown;
+    const qsizetype n = std::min<qsizetype>(text.size(), limit);
+    shown.reserve(n + 24);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        // Control characters, and the C1 range some terminals also obey.
+        if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else
+            shown += text.at(i);
+    }
+    if (text.size() > limit)
+        shown += QStringLiteral("... (%1 characters)").arg(text.size());
+    return shown;
+}
+
 QString Format(const QString& pattern, const std::vector<FormatArg>& args)
 {
     QString out;

@@ -65,3 +65,11 @@ QString UpperAscii(const QString& text);
 
 // A code that becomes a file name must be a plain name in one folder.
 bool IsPlainFileName(const QString& name);
+
+// True when the text holds a control character (below code 32, or 127).
+bool HasControlCharacter(const QString& text);
+
+// Outside input (a line of a file, a code) as a message may quote it: control
+// characters written as \xNN (a terminal would obey them), and a long value cut
+// to `limit` characters with "..." and its full length after it.
+QString InputForMessage(const QString& text, int limit = 80);

@@ -11,4 +11,11 @@ public:
     // False when the desktop refuses the request.
     virtual bool OpenFile(const QString& path) = 0;
     virtual bool OpenAddress(const QUrl& address) = 0;
+    // A local page at one of its anchors (a section of the user guide). Without an
+    // opener of its own for this, the page opens at its top.
+    virtual bool OpenFileAt(const QString& path, const QString& anchor)
+    {
+        (void)anchor;
+        return OpenFile(path);
+    }
 };

@@ -1,7 +1,10 @@
 #include "TerminationSignals.h"
 
+#include "Errors.h"
+
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -21,6 +24,12 @@ sigset_t TerminationSet()
     return set;
 }
 
+void UnblockInForkedChild()
+{
+    const sigset_t set = TerminationSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 } // namespace
 
 void TTerminationSignals::Block()
@@ -30,6 +39,12 @@ void TTerminationSignals::Block()
     const sigset_t set = TerminationSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     g_descriptor = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    // A child keeps the mask across exec, and a detached start (the graph viewer, a
+    // browser opened for a file) takes no child modifier: only a fork handler gets
+    // the signals back for it, or Ctrl-C, SIGTERM and SIGHUP could never end it.
+    // Children started through QProcess::start do not fork the ordinary way and get
+    // the same through their modifier (RestoreInChild).
+    ::pthread_atfork(nullptr, nullptr, &UnblockInForkedChild);
 }
 
 bool TTerminationSignals::Requested()
@@ -48,6 +63,14 @@ int TTerminationSignals::Signal()
     return g_signal.load();
 }
 
+void TTerminationSignals::StopIfRequested(const QString& state)
+{
+    if (Requested())
+        throw ETerminated(Signal(), state);
+}
+
+void TTerminationSignals::RestoreInChild() { UnblockInForkedChild(); }
+
 void TTerminationSignals::PrepareChild()
 {
     // Dies with the parent, however the parent ends: an engine left running would
@@ -56,8 +79,7 @@ void TTerminationSignals::PrepareChild()
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127); // the parent died before the request took effect
-    const sigset_t set = TerminationSet();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    RestoreInChild();
 }
 
 int ExitCodeForSignal(int signal) { return 128 + signal; }

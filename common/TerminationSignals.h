@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 // Ctrl-C, SIGTERM and SIGHUP belong to the program, not to the embedded database
 // engine: that engine installs handlers of its own that shut every connection
 // down, after which the outcome of an interrupted engine run could no longer be
@@ -17,10 +19,17 @@ public:
     static bool Requested();
     // The signal that arrived first, 0 when none.
     static int Signal();
+    // A safe point of long work: raises ETerminated carrying `state` (what stands
+    // now, for the user) once a signal has arrived; does nothing otherwise.
+    static void StopIfRequested(const QString& state);
     // For a child process between fork and exec (async-signal-safe): takes the
     // blocked mask back so the child reacts to Ctrl-C as usual, and lets the child
     // die with us when we are killed outright.
     static void PrepareChild();
+    // For any other child between fork and exec (async-signal-safe): the signals
+    // back to normal, nothing else. Children that fork the ordinary way (detached
+    // starts) get this by themselves once Block was called.
+    static void RestoreInChild();
 };
 
 // Exit code of a program ended by `signal` the conventional way (128 + number).

@@ -104,6 +104,8 @@ void TScriptedUserInterface::ExpectDialog(const QString& result) { m_dialogs.pus
 TAnswer TScriptedUserInterface::Message(TMsgKind kind, const QString& text, TButtons buttons)
 {
     m_transcript << MsgKindName(kind) + QStringLiteral(": ") + text;
+    if (WhileShown)
+        WhileShown();
     if (!IsQuestion(buttons))
         return TAnswer::OK;
     if (m_answers.empty()) {

@@ -105,6 +105,9 @@ public:
     int Pumps() const { return m_pumps; }
 
     std::function<void(const QString&)> OnFailure;
+    // Runs while each message is "on screen": lets a test do what a real message box
+    // does to the window behind it (take its focus, for one).
+    std::function<void()> WhileShown;
 
 private:
     struct Expected {

@@ -17,3 +17,14 @@ bool TDesktopShellOpener::OpenAddress(const QUrl& address)
         return false;
     return QDesktopServices::openUrl(address);
 }
+
+bool TDesktopShellOpener::OpenFileAt(const QString& path, const QString& anchor)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return QDesktopServices::openUrl(url);
+}

@@ -7,4 +7,5 @@ class TDesktopShellOpener : public IShellOpener {
 public:
     bool OpenFile(const QString& path) override;
     bool OpenAddress(const QUrl& address) override;
+    bool OpenFileAt(const QString& path, const QString& anchor) override;
 };

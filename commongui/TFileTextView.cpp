@@ -13,6 +13,9 @@
 TFileTextView::TFileTextView(IUserInterface& ui, QWidget* parent) : QPlainTextEdit(parent), m_ui(ui)
 {
     setReadOnly(true);
+    // Read-only leaves the mouse alone in charge; the keys move through the text
+    // as in any viewer (Ctrl+End, Ctrl+Home, Page Down, Page Up, the arrows).
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -15,6 +16,11 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (TGandaProgram::WantsHelp(arguments)) {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", TGandaProgram::HelpText(QCoreApplication::applicationDirPath()).toUtf8().constData());
+        return 0;
+    }
     // The calculation needs no screen; on a server there is none to open.
     if (TGandaProgram::WantsCalculation(arguments) && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,5 +1,6 @@
 // KaldaVeldaGUI: the scenario manager.
 #include "Errors.h"
+#include "HelpGuide.h"
 #include "TerminationSignals.h"
 #include "QtUserInterface.h"
 #include "connection/TConnectSequence.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 
 static QPixmap SplashPicture()
 {
@@ -79,6 +81,8 @@ int main(int argc, char** argv)
         dm.SwitchPromptsOnWhenIdle();
         TfrmMain window(dm, connection, ui, clock, QCoreApplication::applicationDirPath());
         ui.SetParent(&window);
+        THelpGuide help(HelpBook::ScenarioManager, UserGuideFolder(QCoreApplication::applicationDirPath()),
+                        *window.ShellOpener, ui);
         QuitOnTerminationSignals(window);
         window.show();
         // Until the window is there, the splash is all the user sees of the program.
@@ -88,5 +92,9 @@ int main(int argc, char** argv)
     } catch (const EKaldaError& e) {
         ui.ShowError(e.Message());
         return 1;
+    } catch (const ETerminated& e) {
+        // Told to end while opening the database (an upgrade stops between its steps).
+        std::fprintf(stderr, "Interrupted: %s\n", e.State().toUtf8().constData());
+        return ExitCodeForSignal(e.Signal());
     }
 }

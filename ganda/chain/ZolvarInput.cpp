@@ -97,10 +97,19 @@ QString RowFormat(const QString& line)
     return format;
 }
 
-QStringList LoadingsTable(const TPaddyAssessmentData& data, const QString& rowFormat)
+[[noreturn]] void BadRowFormat(const QString& rowFormat);
+
+QStringList LoadingsTable(const TPaddyAssessmentData& data, const QString& templateLine)
 {
+    const QString rowFormat = RowFormat(templateLine);
     // A template whose table has no row format fails even when there is nothing to load.
-    FormatLoadingRow(rowFormat, QString(), 0.0);
+    // The user wrote the template's line, not the placeholders it became: that is
+    // the line to show him.
+    try {
+        FormatLoadingRow(rowFormat, QString(), 0.0);
+    } catch (const EConvertError&) {
+        BadRowFormat(templateLine);
+    }
     QStringList out{QStringLiteral("table Loadings")};
     const std::vector<TPaddyApplication> applications = SortedApplications(data.Applications);
     for (qint32 year = data.Scenario.StartYear; year <= data.Scenario.EndYear; ++year)
@@ -170,7 +179,7 @@ QStringList ExpandZolvarTemplate(const TPaddyAssessmentData& data, IKIMOClient& 
             if (i + 1 >= lines.size())
                 throw EConvertError(QStringLiteral("Template ends after @APPLICATIONSTABLE."));
             // The row-format line is the table's, whatever the letter case of its markers.
-            out << LoadingsTable(data, RowFormat(lines[++i]));
+            out << LoadingsTable(data, lines[++i]);
         } else if (has("@APPDATE"))
             continue;
         else if (has("@END_SUBSTANCE")) {

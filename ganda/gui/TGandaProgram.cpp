@@ -1,8 +1,10 @@
 #include "TGandaProgram.h"
 
 #include "Errors.h"
+#include "DesktopShellOpener.h"
 #include "Format.h"
 #include "GandaFamilies.h"
+#include "HelpGuide.h"
 #include "KIMOClient.h"
 #include "QtUserInterface.h"
 #include "SingleInstance.h"
@@ -69,6 +71,23 @@ bool TGandaProgram::WantsCalculation(const QStringList& arguments)
     return arguments.contains(QStringLiteral("--calculate"));
 }
 
+bool TGandaProgram::WantsHelp(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+}
+
+QString TGandaProgram::HelpText(const QString& programDir)
+{
+    return kUsage
+           + QStringLiteral("\n"
+                            "  --calculate PROJECTID  run the project's selected assessments without a window;\n"
+                            "                         one line per assessment: ID, a tab, OK or the error message\n"
+                            "  --settings FILE        the settings file (default: Ganda.ini next to the program)\n"
+                            "User guide: ")
+           + UserGuideAddress(UserGuideFolder(programDir), THelpTopic{QStringLiteral("scripting.html"),
+                                                                      QStringLiteral("ganda")});
+}
+
 int TGandaProgram::Run(const QStringList& arguments)
 {
     bool window = !WantsCalculation(arguments);
@@ -87,6 +106,8 @@ int TGandaProgram::RunWindow(const TGandaStartOptions& options)
     const QString title = GandaApplicationTitle();
     if (ActivateRunningInstance(title))
         return 0;
+    TDesktopShellOpener opener;
+    THelpGuide help(HelpBook::Ganda, UserGuideFolder(QCoreApplication::applicationDirPath()), opener, m_ui);
     TfrmAssessments window(m_ui, options);
     TSingleInstanceServer server;
     server.Listen(title);

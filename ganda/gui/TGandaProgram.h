@@ -5,6 +5,8 @@
 //   Ganda [--settings FILE] --calculate PROJECTID
 //                                                runs the project's selected
 //                                                assessments without a window
+//   Ganda --help                                 the usage and where the user guide's
+//                                                page on scripting is
 // FILE is the settings file (default: Ganda.ini next to the program).
 #include "TGandaServices.h"
 
@@ -27,6 +29,10 @@ public:
 
     // Whether the arguments ask for the calculation without a window.
     static bool WantsCalculation(const QStringList& arguments);
+    // Whether the arguments ask for the usage (needs neither a window nor a display).
+    static bool WantsHelp(const QStringList& arguments);
+    // The usage with the address of the guide's scripting page, for programs in `programDir`.
+    static QString HelpText(const QString& programDir);
 
 private:
     int RunWindow(const TGandaStartOptions& options);

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "GandaCaptions.h"
 #include "GandaWindowParts.h"
+#include "ScreenFit.h"
 #include "TDACGUIConnector.h"
 #include "TDayMonthSelector.h"
 #include "TGandaServices.h"
@@ -109,7 +110,7 @@ TfrmApplicationSchemes::TfrmApplicationSchemes(IUserInterface& ui, qint32 assess
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    resize(640, 760);
+    resize(FittingWindowSize(*this, {640, 760}));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnViewInterceptionTable, &QPushButton::clicked, this, [this] {
         GandaGuarded(m_ui, [this] {

@@ -3,6 +3,7 @@
 #include "DacGrid.h"
 #include "AssessmentReport.h"
 #include "DesktopShellOpener.h"
+#include "HelpGuide.h"
 #include "Errors.h"
 #include "Format.h"
 #include "GandaCaptions.h"
@@ -229,7 +230,7 @@ void TfrmAssessments::BuildControls()
     btnProjects = Button(m_buttonPanel, "btnProjects", QStringLiteral("Projects"));
     btnAssessmentReport = Button(m_buttonPanel, "btnAssessmentReport", QStringLiteral("Assessment report"));
     btnHelp = Button(m_buttonPanel, "btnHelp", QStringLiteral("Help"));
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { GandaGuarded(m_ui, [this] { ShowHelp(this); }); });
     auto* buttons = new QHBoxLayout(m_buttonPanel);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(btnCalculate);
@@ -285,10 +286,8 @@ void TfrmAssessments::BuildMenus()
     connect(mnuContinueOnError, &QAction::toggled, this,
             [this](bool checked) { m_services->Manager().SetContinueOnError(checked); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("GANDA User Manual")), &QAction::triggered, this, [this] {
-        m_ui.ShowInformation(QStringLiteral("The GANDA user manual can be obtained from the Orvalis website (menu "
-                                            "Help, Orvalis website) or from the Orvalis helpdesk."));
-    });
+    connect(help->addAction(QStringLiteral("GANDA User Manual")), &QAction::triggered, this,
+            [this] { GandaGuarded(m_ui, [this] { ShowHelp(this); }); });
     connect(help->addAction(QStringLiteral("Orvalis website")), &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(kWebsite)); });
     mnuAbout = item(help, QStringLiteral("About ") + GandaApplicationTitle(), &TfrmAssessments::ShowAbout);

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,7 +48,6 @@ TfrmInceptions::TfrmInceptions(QWidget* parent) : QDialog(parent)
     layout->addWidget(cbxScenario);
     layout->addWidget(grdInterceptions, 1);
     AddCloseButton(*this, *layout, QStringLiteral("&Close"));
-    resize(480, 360);
 
     m_scenarios.FilterAdd(QStringLiteral("scenarioid > %d"), {0});
     m_scenarios.Open();
@@ -56,6 +56,7 @@ TfrmInceptions::TfrmInceptions(QWidget* parent) : QDialog(parent)
     connect(cbxScenario, &QComboBox::currentIndexChanged, this, [this] { ShowScenario(); });
     cbxScenario->setCurrentIndex(m_scenarios.Count() > 0 ? 0 : -1);
     ShowScenario();
+    resize(sizeHint());
 }
 
 void TfrmInceptions::ShowScenario()
@@ -78,6 +79,27 @@ void TfrmInceptions::ShowScenario()
             grdInterceptions->setItem(r, c, cell);
         }
     }
+    FitColumns();
+}
+
+void TfrmInceptions::FitColumns()
+{
+    // The widths in pixels are only the least: with the fixed-pitch font and the
+    // desktop's font size the codes and the titles need what they need.
+    for (int c = 0; c < grdInterceptions->columnCount(); ++c) {
+        grdInterceptions->resizeColumnToContents(c);
+        grdInterceptions->setColumnWidth(c, std::max(grdInterceptions->columnWidth(c), kColumns[c].width));
+    }
+}
+
+QSize TfrmInceptions::sizeHint() const
+{
+    // Wide enough for every column, so that none starts cut off.
+    int width = grdInterceptions->verticalScrollBar()->sizeHint().width() + 2 * grdInterceptions->frameWidth();
+    for (int c = 0; c < grdInterceptions->columnCount(); ++c)
+        width += grdInterceptions->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(480, width + margins.left() + margins.right()), 360};
 }
 
 QStringList TfrmInceptions::RowTexts() const

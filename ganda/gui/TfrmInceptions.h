@@ -14,12 +14,14 @@ public:
 
     // The rows of the selected scenario, as shown.
     QStringList RowTexts() const;
+    QSize sizeHint() const override;
 
     QComboBox* cbxScenario;
     QTableWidget* grdInterceptions;
 
 private:
     void ShowScenario();
+    void FitColumns();
 
     TdcScenarios m_scenarios;
 };

@@ -81,7 +81,7 @@ void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
 {
     const QString f = field.toUpper();
     auto finish = [this, edit, f] {
-        if (!edit->isModified())
+        if (!edit->isModified() || m_enteringEdit)
             return;
         Write(f, edit->text());
         edit->setModified(false);
@@ -93,21 +93,23 @@ void TFieldBinder::BindEdit(QLineEdit* edit, const QString& field)
     connect(edit, &QLineEdit::textEdited, this, [this, edit, f] {
         if (m_loading)
             return;
-        bool refused = false;
         GuardedCall(
-            [this, &refused] {
-                if (m_dataset.Active() && !m_dataset.IsEmpty() && !m_dataset.IsEditing()) {
-                    refused = true;
+            [this, edit, &f] {
+                if (!m_dataset.Active() || m_dataset.IsEmpty() || m_dataset.IsEditing())
+                    return;
+                // A refusal's message box takes the focus: leaving the field then must
+                // not hand the text in again, to be refused (and told) a second time.
+                const QScopedValueRollback<bool> entering(m_enteringEdit, true);
+                try {
                     m_dataset.Edit();
-                    refused = false;
+                } catch (...) {
+                    // A refused edit (a predefined record) takes back what was typed.
+                    edit->setModified(false);
+                    ReloadKeepingTyped(f);
+                    throw;
                 }
             },
             m_errorHandler);
-        // A refused edit (a predefined record) takes back what was typed.
-        if (refused) {
-            edit->setModified(false);
-            ReloadKeepingTyped(f);
-        }
     });
     Add(edit, f, [this, edit, f] {
         if (edit->isModified() && m_keepTypedExcept && *m_keepTypedExcept != f)

@@ -62,5 +62,6 @@ private:
     TErrorHandler m_errorHandler;
     std::vector<TBinding> m_bindings;
     bool m_loading = false;
+    bool m_enteringEdit = false; // a line edit's first key is putting the record into edit
     std::optional<QString> m_keepTypedExcept;
 };

@@ -86,6 +86,9 @@ void TOutputSelectionWindow::LoadSelection(bool graphsWindow, const QStringList&
     m_variablesModel = new DatasetModel(Dictionary(), columns, this);
     m_variablesModel->SetErrorHandler(m_errorHandler);
     m_variablesModel->AttachView(m_variablesGrid);
+    // The flag columns as wide as their titles ("IsVertProfilevar" is wider than
+    // its values); the description takes the rest.
+    m_variablesGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_variablesGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(&Dictionary(), &TDataset::afterScroll, this, [this] { Guard([this] { VariableChanged(); }); });
 }

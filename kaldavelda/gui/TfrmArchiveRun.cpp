@@ -1,6 +1,7 @@
 #include "TfrmArchiveRun.h"
 
 #include "Format.h"
+#include "HelpGuide.h"
 #include "UserInterface.h"
 #include "connection/TConnectSequence.h"
 #include "operations/TRunArchive.h"
@@ -99,9 +100,5 @@ void TfrmArchiveRun::btnArchiveClick()
 
 void TfrmArchiveRun::btnHelpClick()
 {
-    m_ui.ShowInformation(QStringLiteral(
-        "Choose a directory and press Archive.\r\r"
-        "The input file, the lower-boundary, weather and irrigation files the run reads, its summary and, when "
-        "present, its detailed output and log are copied into a new directory below the chosen one, named after "
-        "the database and the run."));
+    ShowHelp(this);
 }

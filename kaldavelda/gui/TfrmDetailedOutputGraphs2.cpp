@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "Format.h"
 #include "ProcessRunner.h"
+#include "ScreenFit.h"
 #include "TfrmGraphUsingTemplate.h"
 #include "connection/TConnectSequence.h"
 #include "database/TDataset.h"
@@ -110,7 +111,7 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
     layout->addLayout(lists, 2);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
-    resize(1000, 700);
+    resize(FittingWindowSize(*this, {1000, 700}));
 }
 
 TfrmDetailedOutputGraphs2::~TfrmDetailedOutputGraphs2()

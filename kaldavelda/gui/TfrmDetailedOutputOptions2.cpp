@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 #include "Format.h"
+#include "ScreenFit.h"
 #include "TFieldBinder.h"
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
@@ -95,7 +96,7 @@ TfrmDetailedOutputOptions2::TfrmDetailedOutputOptions2(TdmVelda& dm, IUserInterf
     layout->addLayout(grids);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
-    resize(1100, 650);
+    resize(FittingWindowSize(*this, {1100, 650}));
 }
 
 QWidget* TfrmDetailedOutputOptions2::Navigator(const char* name, const char* table)

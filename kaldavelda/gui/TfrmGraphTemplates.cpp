@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 #include "Format.h"
+#include "ScreenFit.h"
 #include "TFieldBinder.h"
 #include "TOutputSelectionWindow.h"
 #include "connection/TConnectSequence.h"
@@ -109,7 +110,7 @@ TfrmGraphTemplates::TfrmGraphTemplates(TdmVelda& dm, TErrorHandler errorHandler,
     layout->addWidget(m_grid);
     layout->addWidget(navigator);
     layout->addWidget(close, 0, Qt::AlignRight);
-    resize(700, 650);
+    resize(FittingWindowSize(*this, {700, 650}));
 }
 
 TDataset& TfrmGraphTemplates::Templates() const { return m_dm.Table(QStringLiteral("XYGraphTemplates")); }

@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "ScreenFit.h"
 #include "database/ApplicationErrorText.h"
 #include "AsciiTyping.h"
 #include "DatasetModel.h"
@@ -9,6 +10,7 @@
 #include "engine/RunFiles.h"
 #include "connection/TConnectSequence.h"
 #include "DesktopShellOpener.h"
+#include "HelpGuide.h"
 #include "TFieldBinder.h"
 #include "TfrmArchiveRun.h"
 #include "TfrmCopyProgress.h"
@@ -149,7 +151,7 @@ TfrmMain::TfrmMain(TdmVelda& dm, TConnectSequence& connection, IUserInterface& u
     BuildPanels();
     ConnectEditorWindows();
     ConnectSchemeEditors();
-    resize(1100, 720);
+    resize(FittingWindowSize(*this, {1100, 720}));
     if (m_dm.Connected()) {
         m_pages->setCurrentIndex(0);
         Guard([&] { UpdateGraphSettingsFile(m_connection.Registry(), m_ui); });
@@ -251,6 +253,7 @@ void TfrmMain::BuildMenus()
            [this] { GraphTemplatesClick(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    action(help, QStringLiteral("Contents1"), QStringLiteral("&Contents"), [] { ShowHelpContents(); });
     action(help, QStringLiteral("About1"), QStringLiteral("About ..."),
            [this] { m_ui.ShowInformation(TInputFile::ProductText()); });
     action(help, QStringLiteral("TheoryDocument1"), QStringLiteral("Theory document ..."),

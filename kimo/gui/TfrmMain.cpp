@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "ScreenFit.h"
 #include "TfrmAbout.h"
 #include "TfrmAttributes.h"
 #include "TfrmHtmlPage.h"
@@ -12,6 +13,7 @@
 
 #include "DACErrors.h"
 #include "FileHelpers.h"
+#include "HelpGuide.h"
 #include "Format.h"
 #include "SingleInstance.h"
 #include "TCodeList.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -102,6 +105,9 @@ TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterf
       m_connector(std::make_unique<TDACGUIConnector>(QStringLiteral("substance"), ui))
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The editor runs inside other programs too: F1 in it and in the windows it
+    // opens tells about the substance editor, not about the host.
+    setProperty("helpBook", HelpBook::Substances);
     m_connector->SetDecimalSeparator(decimalSeparator);
     OnShowNotes = [this](const QString&, const QString& html, bool offerHide) {
         TfrmModelNotes notes(html, this);
@@ -139,6 +145,7 @@ void TfrmMain::BuildWindow()
                         [this] { Guard([this] { ChooseModelVersions(); }); });
     }
     QMenu* help = menus->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Contents"), this, [this] { Guard([this] { ShowHelp(this); }); });
     help->addAction(Format(QStringLiteral("About %s..."), {KIMO_PRODUCT_TITLE}), this, [this] {
         Guard([this] {
             TfrmAbout about(TKimoAboutInfo::Current(), this);
@@ -191,7 +198,7 @@ void TfrmMain::BuildWindow()
     m_connector->SetObjectControlsInterchange(
         [this](int direction, TDACDatabaseClassItem* item) { Interchange(direction, item); });
     m_connector->OnActionStatusChanged = [this](const TActionStatus& status) { m_navigator->ShowActionStatus(status); };
-    resize(980, 760);
+    resize(FittingWindowSize(*this, {980, 760}));
 }
 
 QWidget* TfrmMain::PageWidget(const QString& path)
@@ -214,7 +221,9 @@ QWidget* TfrmMain::PageWidget(const QString& path)
             layout->addWidget(note);
             m_requiredNotes.push_back(note);
         }
-        m_pages->addTab(top, parts[0]);
+        // A page of many fields scrolls rather than making the window taller than a
+        // laptop's screen.
+        m_pages->addTab(ScrollingArea(top, m_pages), parts[0]);
         m_pageWidgets.emplace_back(parts[0], top);
         if (parts.size() == 1)
             return top;

@@ -1,5 +1,6 @@
 #include "TfrmModelVersions.h"
 
+#include "ScreenFit.h"
 #include "TAttributeInfo.h"
 
 #include "Format.h"
@@ -42,7 +43,7 @@ TfrmModelVersions::TfrmModelVersions(TAttributeInfo& info, bool standAlone, cons
     layout->addWidget(buttons);
 
     const int itemHeight = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
-    resize(420, m_list->count() * itemHeight + 150);
+    resize(FittingWindowSize(*this, {420, m_list->count() * itemHeight + 150}));
 }
 
 QList<qint32> TfrmModelVersions::CheckedIDs() const

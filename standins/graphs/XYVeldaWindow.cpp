@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QValueAxis>
 
+#include <iterator>
+
 namespace {
 
 std::pair<double, double> DataRange(const TXYGraph& graph, bool x)
@@ -50,6 +52,22 @@ void SetRange(QValueAxis* axis, const TXYAxis& given, std::pair<double, double> 
 
 } // namespace
 
+QPen SeriesPen(int index)
+{
+    // Ten colours far enough apart to be named; after them the same colours again,
+    // dashed, dotted and so on, and after all styles a broader line.
+    static const QRgb kColours[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
+                                    0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
+    static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                           Qt::DashDotDotLine};
+    constexpr int kColourCount = int(std::size(kColours));
+    constexpr int kStyleCount = int(std::size(kStyles));
+    QPen pen(QColor::fromRgb(kColours[index % kColourCount]));
+    pen.setStyle(kStyles[(index / kColourCount) % kStyleCount]);
+    pen.setWidthF(2.0 + index / (kColourCount * kStyleCount));
+    return pen;
+}
+
 XYVeldaWindow::XYVeldaWindow(const TXYGraph& graph, QWidget* parent) : QMainWindow(parent), m_graph(graph)
 {
     setObjectName(QStringLiteral("frmXYVelda"));
@@ -69,6 +87,9 @@ XYVeldaWindow::XYVeldaWindow(const TXYGraph& graph, QWidget* parent) : QMainWind
         line->setName(s.label);
         line->replace(s.points);
         m_chart->addSeries(line);
+        // After addSeries: adding a series applies the chart theme's pen, whose few
+        // colours come round again from the sixth series on.
+        line->setPen(SeriesPen(int(m_chart->series().size()) - 1));
         line->attachAxis(xAxis);
         line->attachAxis(yAxis);
     }
@@ -122,11 +143,16 @@ void XYVeldaWindow::SaveSvg(const QString& path) const
     svg.setFileName(path);
     svg.setSize(m_view->size());
     svg.setViewBox(m_view->rect());
+    // Points become pixels as on the screen, or every text comes out smaller.
+    svg.setResolution(m_view->logicalDpiX());
     svg.setTitle(m_graph.title1);
     QPainter painter;
     if (!painter.begin(&svg))
         throw EXYSetError(QStringLiteral("cannot write %1").arg(path));
-    m_view->render(&painter);
+    // The widget's render, as for the PNG, not the graphics view's own: that one
+    // draws the scene as it is, and a window never shown (the headless run) has not
+    // laid out its chart yet, so the little chart would be blown up to the page.
+    static_cast<QWidget*>(m_view)->render(&painter);
     painter.end();
 }
 

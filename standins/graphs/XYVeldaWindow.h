@@ -4,6 +4,7 @@
 #include "XYSet.h"
 
 #include <QMainWindow>
+#include <QPen>
 
 class QChart;
 class QChartView;
@@ -30,6 +31,10 @@ private:
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
 };
+
+// The pen of the series at `index` (from 0): each series of a graph gets a pen of
+// its own, told apart by colour, then by line style, then by width.
+QPen SeriesPen(int index);
 
 // The series as text, one line each: label, point count, first and last point.
 QString DumpText(const TXYGraph& graph);

@@ -74,6 +74,23 @@ TEST_F(BatchCommandLineTest, RunsShowsStatesRefreshedFromTheRunFiles)
     EXPECT_EQ(Value("SELECT RESULTSSUMMARY FROM RUNS WHERE RUNID=1"), "NotAvailable");
 }
 
+// The run IDs are all checked before any run is touched; a run named twice is one run.
+TEST_F(BatchCommandLineTest, CalculateChecksEveryRunFirstAndCalculatesARepeatedOneOnce)
+{
+    ASSERT_EQ(Run({"--yes", "runs", m_db}), 0) << m_err.join('\n');
+    const QString run1Before = RunsLine(1);
+    EXPECT_EQ(Run({"--yes", "calculate", m_db, "1", "999"}), 1);
+    EXPECT_TRUE(m_out.isEmpty()) << m_out.join('\n');
+    EXPECT_EQ(m_err.last(), "Error: Run 999 does not exist in this database; no run was calculated.");
+    EXPECT_FALSE(QFileInfo::exists(m_scratch.Path("Batch/1.vld")));
+    ASSERT_EQ(Run({"--yes", "runs", m_db}), 0);
+    EXPECT_EQ(RunsLine(1), run1Before);
+
+    EXPECT_EQ(Run({"--yes", "calculate", m_db, "1", "1"}), 0) << m_err.join('\n');
+    EXPECT_EQ(m_out, QStringList{"1\tOK"});
+    EXPECT_FALSE(m_err.join('\n').contains("runs asked for")) << m_err.join('\n');
+}
+
 TEST_F(BatchCommandLineTest, UsageAndBadArguments)
 {
     struct TCase {

@@ -9,6 +9,7 @@
 #include "operations/TRunCalculator.h"
 #include "operations/TRunOperations.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -105,6 +107,28 @@ TEST_F(LocationEditorsTest, PredefinedLocationIsRefusedAndItsCopyIsEditable)
     TypeInto(name, "Mine now");
     Click(&window, "nav_Locations_post");
     EXPECT_EQ(Sql("SELECT NAME FROM LOCATIONS WHERE LOCATIONCODE='copy_ZANDVLIET'"), "Mine now");
+}
+
+// A message box takes the focus from the field the user typed into: the refusal is
+// still told once per keystroke, not again when the field loses the focus.
+TEST_F(LocationEditorsTest, OneKeyInAPredefinedRecordShowsTheLockedMessageOnce)
+{
+    Exec("UPDATE LOCATIONS SET LOCKED='Yes' WHERE LOCATIONCODE='ZANDVLIET'");
+    OpenOn("ZANDVLIET");
+    TfrmLocations window(Context());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ui.WhileShown = [] {
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+    };
+    for (const char* field : {"edt_NAME", "edt_COUNTRY"}) {
+        ui.ClearTranscript();
+        TypeInto(Find<QLineEdit>(&window, field), "x");
+        EXPECT_EQ(ui.Texts(), QStringList{kLocked}) << field;
+    }
+    ui.WhileShown = nullptr;
+    EXPECT_EQ(Locations().State(), TDatasetState::Browse);
 }
 
 TEST_F(LocationEditorsTest, CopyTakesEveryBoundaryAndDrainageRowInOneTransaction)
@@ -279,6 +303,13 @@ TEST_F(LocationEditorsTest, ProjectsInsertFocusesTheDescriptionAndDoubleClickCho
     TfrmProjects window(Context(), runs);
     window.show();
     EXPECT_EQ(window.windowTitle(), Caption("Projects"));
+    // The navigator reads as everywhere: |<  >|  +  -  Post  Cancel.
+    QStringList order;
+    auto* navigator = Find<QWidget>(&window, "nav_Projects");
+    for (int i = 0; i < navigator->layout()->count(); ++i)
+        if (auto* button = qobject_cast<QPushButton*>(navigator->layout()->itemAt(i)->widget()))
+            order << button->text();
+    EXPECT_EQ(order, (QStringList{"|<", ">|", "+", "-", "Post", "Cancel"}));
     Click(&window, "nav_Projects_insert");
     auto* description = Find<QLineEdit>(&window, "edt_DESCRIPTION");
     EXPECT_EQ(window.focusWidget(), description);

@@ -1,5 +1,7 @@
 #include "EditorFixtures.h"
 
+#include "../report/ReportFixtures.h"
+#include "HelpGuide.h"
 #include "editors/TfrmSoilProfiles.h"
 
 #include <QComboBox>
@@ -192,8 +194,13 @@ TEST_F(SoilEditorsTest, BuildingBlockCopyAndTheDatabaseRuleOnFractions)
             groups << group->title();
     EXPECT_TRUE(groups.contains(" Basic parameters ")) << groups.join('|');
     EXPECT_TRUE(groups.contains(" Van Genuchten parameters ")) << groups.join('|');
-    Click(&window, "btnHelp");
-    EXPECT_TRUE(ui.Texts().value(0).startsWith("Soil building blocks are the materials")) << ui.Texts().join('|');
+    {
+        TRecordingShellOpener browser;
+        THelpGuide guide(HelpBook::ScenarioManager, QStringLiteral(KV_GUIDE_DIR), browser, ui);
+        Click(&window, "btnHelp");
+        EXPECT_EQ(browser.files, QStringList{QStringLiteral(KV_GUIDE_DIR "/editors-soil.html")});
+        EXPECT_TRUE(ui.Texts().isEmpty()) << ui.Texts().join('|');
+    }
     Click(&window, "btnCopy");
     EXPECT_EQ(T("SoilBuildingBlocks").Text("SOILBUILDINGBLOCKCODE"), "copy_SAND-A");
     EXPECT_EQ(Count("SOILBUILDINGBLOCKS WHERE SOILBUILDINGBLOCKCODE='copy_SAND-A'"), 1);

@@ -12,6 +12,9 @@
 #include "TfrmProjects.h"
 #include "TfrmScenarios.h"
 
+#include <QTableWidget>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +367,15 @@ TEST_F(SchemesWindowTest, ScenariosAndInterceptionsAreShownReadOnly)
     EXPECT_EQ(cells[0].size(), 8) << cells[0];
     EXPECT_TRUE(cells[2].contains(QStringLiteral(" - "))) << cells[2];
     EXPECT_EQ(cells[4].size(), 10) << cells[4];
+    // Neither the codes nor the titles are cut, and all columns show at once.
+    interceptions.show();
+    QTableWidget* grid = interceptions.grdInterceptions;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            EXPECT_GT(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->item(r, c)->text())) << c;
+    }
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(SchemesWindowTest, ProjectsWindowShowsDatesAndRefusesCaptionCharacters)

@@ -122,10 +122,10 @@ TEST_F(ZolvarInputTest, RefusesBadTemplatesAndInputsWithoutWritingAnything)
         {"ends after the table marker", "@START\r\n@APPLICATIONSTABLE\r\n", "Paddy_Test", kParentGuid,
          "Template ends after @APPLICATIONSTABLE."},
         {"stray placeholder", "@APPLICATIONSTABLE\r\nLoadings: %s @APPDATE @DOSAGE\r\n", "Paddy_Test", kParentGuid,
-         "Invalid row format \" %s %s %f\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
+         "Invalid row format \"Loadings: %s @APPDATE @DOSAGE\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
          "hold \"%%\" but no other '%'"},
         {"pointer write", "@APPLICATIONSTABLE\r\nLoadings: @APPDATE %n @DOSAGE\r\n", "Paddy_Test", kParentGuid,
-         "Invalid row format \" %s %n %f\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
+         "Invalid row format \"Loadings: @APPDATE %n @DOSAGE\" of the loadings table: it must hold @APPDATE, then @DOSAGE, and may "
          "hold \"%%\" but no other '%'"},
         {"no row format, nothing to load", "@APPLICATIONSTABLE\r\n@SUBSTANCE\r\n@END_SUBSTANCE\r\n", "Paddy_Test",
          kParentGuid,

@@ -7,11 +7,17 @@
 #include "output/TGraphPrograms.h"
 #include "output/TGraphRun.h"
 #include "output/TXYSetFile.h"
+#include "TerminationSignals.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -199,6 +205,69 @@ TEST_F(GraphCommandFileTest, KvbatchDrawsAPngAndExportsCsvWithoutADisplay)
     const TProgramResult unknown = RunProgram("kvbatch", {"export", s_db, "1", csv, "NoSuchVariable"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains("Unknown output variable(s): NoSuchVariable")) << unknown.err;
+    for (const char* command : {"export", "graph"}) {
+        const TProgramResult mixed = RunProgram("kvbatch", {command, s_db, "1", csv, "GrwLev", "Theta_VPrf"});
+        EXPECT_EQ(mixed.exitCode, 1);
+        EXPECT_EQ(mixed.err.trimmed(),
+                  "Error: A normal time series variable cannot be mixed with a vertical profile variable in one graph.");
+    }
+    SetUp();
+}
+
+// The picture as SVG is the picture as PNG: drawn by Qt's own SVG renderer at the
+// PNG's size, both shrunk a little so that a pixel's worth of antialiasing does not
+// count, and compared where either of them has ink.
+TEST_F(GraphCommandFileTest, KvbatchDrawsTheSameGraphAsSvgAndAsPng)
+{
+    m_db = QSqlDatabase();
+    CloseScenarioDatabase(QStringLiteral("graphs"));
+    qunsetenv("DISPLAY");
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } graphs[] = {
+        {"series", {"--depths", "0.05,1", "ConLiq", "--substance", "MET1"}},
+        {"profile", {"Theta_VPrf"}},
+    };
+    for (const auto& g : graphs) {
+        SCOPED_TRACE(g.name);
+        QImage pictures[2];
+        int n = 0;
+        for (const char* suffix : {".png", ".svg"}) {
+            const QString target = s_scratch->Path(QString(g.name) + suffix);
+            const TProgramResult drawn = RunProgram("kvbatch", QStringList{"graph", s_db, "1", target} + g.arguments);
+            ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+            pictures[n++] = QImage(target);
+            if (n == 2) {
+                QSvgRenderer svg(target);
+                ASSERT_TRUE(svg.isValid());
+                QImage drawing(pictures[0].size(), QImage::Format_RGB32);
+                drawing.fill(Qt::white);
+                QPainter painter(&drawing);
+                svg.render(&painter);
+                painter.end();
+                pictures[1] = drawing;
+            }
+        }
+        ASSERT_FALSE(pictures[0].isNull());
+        const QSize small = pictures[0].size() / 3;
+        const QImage png = pictures[0].convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage svg = pictures[1].scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto ink = [](QRgb c) { return qGray(c) < 235; };
+        int inked = 0, alike = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) {
+                const QRgb a = png.pixel(x, y), b = svg.pixel(x, y);
+                if (!ink(a) && !ink(b))
+                    continue;
+                ++inked;
+                if (std::abs(qRed(a) - qRed(b)) < 80 && std::abs(qGreen(a) - qGreen(b)) < 80 &&
+                    std::abs(qBlue(a) - qBlue(b)) < 80)
+                    ++alike;
+            }
+        EXPECT_GT(inked, small.width() * small.height() / 50); // a graph, not a blank page
+        EXPECT_GT(alike, inked * 3 / 4) << alike << " of " << inked;
+    }
     SetUp();
 }
 
@@ -268,6 +337,54 @@ TEST(GraphProgramsTest, AMissingProgramIsReported)
               "Could not start " + scratch.Path("nowhere/sdwin32"));
     EXPECT_EQ(Bytes(scratch.Path("run.sh")),
               "'" + scratch.Path("nowhere/sdwin32").toUtf8() + "' UserDefinedGraph.set -o '/tmp/out file.txt' -xy\n");
+}
+
+// The scenario manager blocks Ctrl-C, SIGTERM and SIGHUP for itself; the viewer it
+// starts is a program of its own and ends on them as any program does.
+TEST(GraphProgramsTest, TheStartedViewerEndsOnTerminationSignals)
+{
+    TTerminationSignals::Block();
+    TScratch scratch;
+    const QString commandFile = scratch.Path("UserDefinedGraph.set");
+    QFile file(commandFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("open_graph\ntitle_1 Run 1\n");
+    file.close();
+    const TGraphPrograms programs(BinDir(), BinDir());
+    programs.ShowGraph(commandFile, scratch.Path());
+
+    // Detached: found by the command file in its arguments.
+    const auto viewerPid = [&]() -> pid_t {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + entry + "/cmdline");
+            if (entry.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(commandFile.toUtf8()))
+                return entry.toInt();
+        }
+        return 0;
+    };
+    pid_t pid = 0;
+    for (int i = 0; i < 100 && pid == 0; ++i, QThread::msleep(50))
+        pid = viewerPid();
+    ASSERT_NE(pid, 0) << "the viewer did not start";
+    const auto status = [pid](const char* field) {
+        QFile file(QString("/proc/%1/status").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
+            if (line.startsWith(QLatin1String(field) + ':'))
+                return line.section(':', 1).trimmed();
+        return QString();
+    };
+    const qulonglong blocked = status("SigBlk").toULongLong(nullptr, 16);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_EQ(blocked & (1ULL << (signal - 1)), 0u) << "blocked: " << signal;
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i, QThread::msleep(50))
+        ended = status("State").isEmpty() || status("State").startsWith('Z');
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "SIGTERM did not end the viewer";
 }
 
 } // namespace

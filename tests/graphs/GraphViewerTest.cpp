@@ -9,6 +9,8 @@
 #include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QLineSeries>
+#include <QSet>
 #include <QTest>
 #include <QValueAxis>
 
@@ -149,6 +151,35 @@ TEST_F(GraphViewerTest, TheWindowZoomsAndSavesItsPicture)
     const QByteArray drawing = svg.readAll();
     EXPECT_TRUE(drawing.contains("<svg"));
     EXPECT_TRUE(drawing.contains("0.5 m")); // the legend
+}
+
+// Nine depths and more: no two series of one graph look alike, in the plot or
+// in the legend (which draws each series with its own pen).
+TEST_F(GraphViewerTest, EverySeriesOfAGraphHasAPenOfItsOwn)
+{
+    QString text;
+    QString legend = "legend";
+    constexpr int kSeries = 64;
+    for (int i = 0; i < kSeries; ++i) {
+        text += "data 7.out 1 " + QString::number(i + 1) + "*$4 3 ConLiq_A\n";
+        legend += QString(" '%1 m'").arg(i);
+    }
+    XYVeldaWindow window(Parse(text + legend + "\n"));
+    const QList<QAbstractSeries*> series = window.View()->chart()->series();
+    ASSERT_EQ(series.size(), kSeries);
+    QSet<QString> looks;
+    QSet<QRgb> firstColours;
+    for (int i = 0; i < kSeries; ++i) {
+        auto* line = qobject_cast<QLineSeries*>(series[i]);
+        ASSERT_TRUE(line);
+        const QPen pen = line->pen();
+        EXPECT_EQ(pen, SeriesPen(i)) << i;
+        looks.insert(QString("%1 %2 %3").arg(pen.color().name()).arg(int(pen.style())).arg(pen.widthF()));
+        if (i < 10)
+            firstColours.insert(pen.color().rgb());
+    }
+    EXPECT_EQ(looks.size(), kSeries);
+    EXPECT_EQ(firstColours.size(), 10); // the first ten differ in colour alone
 }
 
 } // namespace

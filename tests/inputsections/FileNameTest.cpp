@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "UPDATE IRRIGATIONSCHEMES SET IRRIGATIONSCHEMECODE='a\\b' "
                       "WHERE IRRIGATIONSCHEMECODE='IRR-SCHEME-DATED18'",
                       "Code \"a\\b\" cannot be used as a file name.", "a\\b.irr"},
+        // Quoted in the message with its control character written out, not sent to a terminal.
+        TFileNameCase{"scheme code with a terminal escape sequence",
+                      "UPDATE IRRIGATIONSCHEMES SET IRRIGATIONSCHEMECODE='x' || ASCII_CHAR(27) || '[2J' "
+                      "WHERE IRRIGATIONSCHEMECODE='IRR-SCHEME-DATED18'",
+                      "Code \"x\\x1b[2J\" cannot be used as a file name.", "x\x1b[2J.irr"},
         // Blanks and quotes are ordinary characters of a file name.
         TFileNameCase{"scheme code with a blank and a quote",
                       "UPDATE IRRIGATIONSCHEMES SET IRRIGATIONSCHEMECODE='Farmer''s plan' "

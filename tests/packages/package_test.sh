@@ -58,6 +58,10 @@ for entry in "$prefix"/share/applications/*.desktop; do
 done
 [ "$(ls "$prefix"/share/applications/*.desktop | wc -l)" -eq 3 ] || fail "three desktop entries expected"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml || fail "AppStream metadata does not validate"
+# F1 in the installed programs opens the guide where they look for it.
+[ -f "$prefix/share/doc/kaldavelda/guide/index.html" ] || fail "the user guide is not installed"
+"$prefix/bin/kvbatch" --help | grep -q "User guide: file://$prefix/share/doc/kaldavelda/guide/scripting.html" ||
+  fail "kvbatch --help does not name the installed guide"
 
 # --- the machine as an older version left it -----------------------------------------------
 # The README's scripts/run.sh, run as root, once had "kvbatch install" write the

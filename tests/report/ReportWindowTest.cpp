@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // Acts on modal windows while they are up: `act` is offered the active modal
@@ -330,6 +332,44 @@ TEST_F(ReportWindowTest, LargeFileArrivesWholeInSlices)
     EXPECT_EQ(viewer.Text()->toPlainText(), expected);
     EXPECT_TRUE(expected.endsWith(QChar(0xFFFD))); // a damaged byte shows, it does not stop the view
     EXPECT_EQ(viewer.Text()->verticalScrollBar()->value(), 0); // still at the top
+}
+
+// A long file is read with the keys as in any viewer: both ends with Ctrl+End and
+// Ctrl+Home, a page at a time with Page Down and Page Up.
+TEST_F(ReportWindowTest, ViewerKeysMoveThroughALongFile)
+{
+    QByteArray content;
+    for (int i = 0; i < 3000; ++i)
+        content += "line " + QByteArray::number(i) + "\n";
+    const QString path = m_scratch.Path("long.sum");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    TfrmFileView viewer(m_ui);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    ASSERT_TRUE(viewer.LoadFile(path));
+    QPlainTextEdit* text = viewer.Text();
+    QScrollBar* bar = text->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(int)> where;
+        const char* expected;
+    } steps[] = {
+        {Qt::Key_End, Qt::ControlModifier, [&](int v) { return v >= bar->maximum() - 1; }, "at the end"},
+        {Qt::Key_Home, Qt::ControlModifier, [](int v) { return v == 0; }, "at the top"},
+        {Qt::Key_PageDown, Qt::NoModifier, [&](int v) { return v > 0 && v < bar->maximum(); }, "one page down"},
+        {Qt::Key_PageDown, Qt::NoModifier, [&](int v) { return v > bar->pageStep(); }, "two pages down"},
+        {Qt::Key_PageUp, Qt::NoModifier, [&](int v) { return v > 0 && v <= bar->pageStep(); }, "one page up"},
+        {Qt::Key_PageUp, Qt::NoModifier, [](int v) { return v == 0; }, "back at the top"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(text, step.key, step.modifiers);
+        EXPECT_TRUE(step.where(bar->value())) << step.expected << ": " << bar->value() << " of " << bar->maximum();
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // button, and the archive and move windows with their buttons, list and questions.
 #include "../mainwindow/MainWindowSession.h"
 #include "../mainwindow/UserActions.h"
+#include "HelpGuide.h"
+#include "ShellOpener.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "connection/TConnectSequence.h"
@@ -25,6 +27,27 @@
 #include <functional>
 
 namespace {
+
+// The desktop's browser: what it was asked to open, page and section.
+class TRecordingOpener : public IShellOpener {
+public:
+    bool OpenFile(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    bool OpenAddress(const QUrl& address) override
+    {
+        opened << address.toString();
+        return true;
+    }
+    bool OpenFileAt(const QString& path, const QString& anchor) override
+    {
+        opened << path + QLatin1Char('#') + anchor;
+        return true;
+    }
+    QStringList opened;
+};
 
 class RunWindowsTest : public ::testing::Test {
 protected:
@@ -98,6 +121,8 @@ TEST_F(RunWindowsTest, TheArchiveWindowArchivesIntoTheChosenDirectory)
     const QString chosen = m_scratch.Path("archives");
     QDir().mkpath(chosen);
     const QString archive = chosen + "/Window_Run1";
+    TRecordingOpener browser;
+    THelpGuide guide(HelpBook::ScenarioManager, QStringLiteral(KV_GUIDE_DIR), browser, m_ui);
 
     m_drive = [&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Kalda-VELDA - Archive Run: 1");
@@ -120,9 +145,8 @@ TEST_F(RunWindowsTest, TheArchiveWindowArchivesIntoTheChosenDirectory)
         EXPECT_FALSE(dialog.isVisible());
     };
     Child<QAction>(&Window(), "ArchiveSelectedRun1")->trigger();
-    EXPECT_EQ(m_ui.Transcript().size(), 2);
-    EXPECT_TRUE(m_ui.Transcript().value(0).startsWith("Information: Choose a directory and press Archive."));
-    EXPECT_EQ(m_ui.Transcript().value(1), "Information: Finished archiving.");
+    EXPECT_EQ(browser.opened, QStringList{QStringLiteral(KV_GUIDE_DIR "/copy-archive-upgrade.html#archive-run")});
+    EXPECT_EQ(m_ui.Transcript(), QStringList{"Information: Finished archiving."});
     QStringList files = QDir(archive).entryList(QDir::Files);
     files.sort();
     EXPECT_EQ(files, (QStringList{"1.bot", "1.log", "1.out", "1.sum", "1.vld", "WESTDAL.met"}));

@@ -117,6 +117,21 @@ TEST_F(CreateRunsBatchTest, AFaultyDescriptionChangesNothing)
          "The runs description gives no Locations (section [CreateRuns])."},
         {text + "Crop=MAIZE\n", "Unknown key \"Crop\" in the runs description."},
         {text + "MAIZE\n", "Line not understood in the runs description: MAIZE"},
+        {QString(text).replace("Crops=MAIZE, WWHEAT", "Crops=,,"),
+         "The runs description gives no Crops (section [CreateRuns])."},
+        {QString(text).replace("Locations=ZANDVLIET,KORENDAL,KLEIPOLDER", "Locations= , ,"),
+         "The runs description gives no Locations (section [CreateRuns])."},
+        {text + "substance=DEMO\n", "The runs description gives \"substance\" more than once."},
+        {QString(text).replace("From a script", QString("From a") + QChar(0) + "script"),
+         "The value of Project in the runs description holds a control character: \"From a\\x00script\"."},
+        {QString(text).replace("WWHEAT", QString("WWHEAT") + QChar(0)),
+         "The value of Crops in the runs description holds a control character: \"MAIZE, WWHEAT\\x00\"."},
+        {QString(text).replace("From a script", QString(256, 'P')),
+         "The project name is 256 characters long; a project name has at most 255."},
+        {QString(text).replace("From a script", QString::fromUtf8("Ferm\xc3\xa9")),
+         QString::fromUtf8("The project name \"Ferm\xc3\xa9\" holds characters above code 127; a project name holds "
+                           "only ASCII characters.")},
+        {text + "\x1b[2J\n", "Line not understood in the runs description: \\x1b[2J"},
     };
     for (const auto& [description, message] : cases) {
         SCOPED_TRACE(message.toStdString());

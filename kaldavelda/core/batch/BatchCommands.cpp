@@ -2,8 +2,11 @@
 
 #include "connection/BatchConnection.h"
 #include "Errors.h"
+#include "TerminationSignals.h"
 #include "cluster/TClusterRuns.h"
 #include "database/ScenarioDatabase.h"
+#include "database/TransactionScope.h"
+#include "engine/RunFiles.h"
 #include "inputfile/TInputFile.h"
 #include "operations/TRunCalculator.h"
 #include "operations/TRunArchive.h"
@@ -154,6 +157,7 @@ QString TBatchCommands::WriteInput(const QString& database, int runId)
     if (exists.toLongLong() == 0)
         throw EKaldaError(QStringLiteral("Run %1 does not exist in this database.").arg(runId));
     const QString directory = BatchRunDirectory(database, m_programDir);
+    CheckRunDirectoryForWriting(directory);
     const QString path = QDir(directory).filePath(TInputFile::FileNameFor(runId));
     TInputFile file(runId, path, connection.Db(), m_ui, m_clock);
     file.Write();
@@ -278,12 +282,14 @@ bool TBatchCommands::ArchiveRun(const QString& database, qint32 runId, const QSt
 void TBatchCommands::DeleteRun(const QString& database, qint32 runId)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TTerminationSignals::StopIfRequested(QStringLiteral("run %1 was not deleted.").arg(runId));
     session.operations.DeleteRun(runId);
 }
 
 void TBatchCommands::DeleteProject(const QString& database, qint32 projectId)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
+    TTerminationSignals::StopIfRequested(QStringLiteral("project %1 was not deleted.").arg(projectId));
     session.operations.DeleteProject(projectId);
 }
 
@@ -294,8 +300,17 @@ void TBatchCommands::CreateRuns(const QString& database, const QString& descript
     const TRunsDescription description = TRunsDescription::Load(descriptionPath);
     TBatchSession session(database, m_ui, m_clock, m_programDir);
     TCreateRunsWizard wizard(session.dm, m_ui, m_clock);
-    description.ChooseIn(wizard);
-    const QList<qint32> made = wizard.Generate(description.project);
+    QList<qint32> made;
+    {
+        // The choices are stored with the runs: a description that fails at any
+        // point, or a stop on request, leaves the wizard's stored choices as they were.
+        TransactionScope transaction(session.connection.Db());
+        description.ChooseIn(wizard);
+        // Generate stops on request before it says how many runs it made; from there
+        // on the runs are as good as made.
+        made = wizard.Generate(description.project);
+        transaction.Commit();
+    }
     for (qint32 runId : made)
         report(QString::number(runId) + QLatin1Char('\t') +
                SingleValue(session.connection.Db(), QStringLiteral("SELECT NAME FROM RUNS WHERE RUNID = ") + QString::number(runId))

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "ProcessRunner.h"
+#include "TerminationSignals.h"
 #include "connection/BatchConnection.h"
 #include "output/TGraphPrograms.h"
 #include "output/TGraphRun.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,19 +89,30 @@ QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QSt
         const TConnectionGuard connection(ConnectBatch(database, ui, programDir));
         const QSqlDatabase& db = connection.Db();
         for (const qint32 runId : runIds) {
-        const TGraphRun run(db, runId, runDirectory);
-        if (run.OutputFilePath().isEmpty())
-            throw EKaldaError(QStringLiteral("Internal error: output file not found"));
-        std::optional<TGraphTemplate> graphTemplate;
-        if (!options.templateCode.isEmpty())
-            graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
-        const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
-        const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
-        requests << run.Request(options.variables, DepthChecks(run, options.depths),
-                                substance.isEmpty() ? QStringList() : QStringList{substance},
-                                date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
+            const TGraphRun run(db, runId, runDirectory);
+            if (run.OutputFilePath().isEmpty())
+                throw EKaldaError(QStringLiteral("Internal error: output file not found"));
+            std::optional<TGraphTemplate> graphTemplate;
+            if (!options.templateCode.isEmpty())
+                graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
+            const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
+            const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
+            requests << run.Request(options.variables, DepthChecks(run, options.depths),
+                                    substance.isEmpty() ? QStringList() : QStringList{substance},
+                                    date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
         }
     }
+    // The window refuses such a choice before it comes this far; here it would
+    // surface only as an internal error of the command file.
+    const auto profile = [](const TGraphVariable& v) { return v.isVerticalProfile; };
+    // Every run has the same variables: the first one tells.
+    const QList<TGraphVariable>& variables = requests.first().variables;
+    if (std::any_of(variables.cbegin(), variables.cend(), profile) &&
+        !std::all_of(variables.cbegin(), variables.cend(), profile))
+        throw EKaldaError(QStringLiteral("A normal time series variable cannot be mixed with a vertical profile "
+                                         "variable in one graph."));
+    const QString notWritten = QStringLiteral("%1 was not written completely.").arg(targetPath);
+    TTerminationSignals::StopIfRequested(notWritten);
     const QString commandFile = QDir(runDirectory).filePath(QLatin1String(kXYSetFileName));
     WriteXYSetFile(commandFile, XYSetComparisonLines(requests));
 
@@ -116,6 +130,8 @@ QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QSt
             throw EKaldaError(QStringLiteral("Could not start ") + programs.ViewerPath());
         exitCode = result.End == TProcessResult::TEnd::Exited ? result.ExitCode : 128 + result.Signal;
     }
+    // The program was stopped with us: what it left is not a finished file.
+    TTerminationSignals::StopIfRequested(notWritten);
     if (exitCode != 0)
         throw EKaldaError(QStringLiteral("%1 ended with exit code %2; %3 was not written.")
                               .arg(output == TGraphBatchOutput::Csv ? programs.ExporterPath() : programs.ViewerPath())

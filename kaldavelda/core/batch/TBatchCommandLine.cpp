@@ -1,6 +1,7 @@
 #include "batch/TBatchCommandLine.h"
 
 #include "Errors.h"
+#include "HelpTopics.h"
 #include "ResultFormat.h"
 #include "TerminationSignals.h"
 #include "UserInterface.h"
@@ -169,8 +170,20 @@ int TBatchCommandLine::Fail(const QString& message, int exitCode)
     return exitCode;
 }
 
+int TBatchCommandLine::Stop(const QString& text, int exitCode)
+{
+    m_rawErr(m_format == TResultFormat::Json ? ErrorLine(m_format, text, exitCode) : text);
+    return exitCode;
+}
+
 int TBatchCommandLine::Run(QStringList args)
 {
+    if (args.size() == 1
+        && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h") || args[0] == QLatin1String("help"))) {
+        m_out(UsageText() + QStringLiteral("\nUser guide: ")
+              + UserGuideAddress(UserGuideFolder(m_programDir), THelpTopic{QStringLiteral("scripting.html"), {}}));
+        return 0;
+    }
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
     // Asked for JSON, a script reads standard error as JSON too: every message the
     // commands tell becomes an object of its own line.
@@ -217,8 +230,8 @@ int TBatchCommandLine::Run(QStringList args)
             const bool allSucceeded = commands.Calculate(database, runIds, report.Lines());
             report.Finish();
             if (TTerminationSignals::Requested()) {
-                m_err(QStringLiteral("Interrupted: the calculation was stopped."));
-                return ExitCodeForSignal(TTerminationSignals::Signal());
+                return Stop(QStringLiteral("Interrupted: the calculation was stopped."),
+                            ExitCodeForSignal(TTerminationSignals::Signal()));
             }
             if (!allSucceeded)
                 return 1;
@@ -357,10 +370,18 @@ int TBatchCommandLine::Run(QStringList args)
         } else {
             return Usage();
         }
+    } catch (const ETerminated& e) {
+        // Stopped at a safe point: what was under way was undone or finished.
+        return Stop(QStringLiteral("Interrupted: ") + e.State(), ExitCodeForSignal(e.Signal()));
     } catch (const EKaldaError& e) {
         return Fail(e.Message(), TTerminationSignals::Requested() ? ExitCodeForSignal(TTerminationSignals::Signal()) : 1);
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()), 1);
+    }
+    if (TTerminationSignals::Requested()) {
+        // The signal came after the last safe point: everything was done.
+        return Stop(QStringLiteral("Interrupted: the command had already finished; all of its work was done."),
+                    ExitCodeForSignal(TTerminationSignals::Signal()));
     }
     return 0;
 }

@@ -29,6 +29,8 @@ private:
     int Usage();
     // The error that ends the command, in the chosen format; returns `exitCode`.
     int Fail(const QString& message, int exitCode);
+    // The same for a stop whose text needs no "Error: " (an interruption).
+    int Stop(const QString& text, int exitCode);
     QString m_programDir;
     TSink m_out;
     TSink m_err;

@@ -1,6 +1,7 @@
 #include "cluster/SlurmCommands.h"
 
 #include "Errors.h"
+#include "TerminationSignals.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@ TSlurmReply TSlurmCommands::Run(const QString& command, const QStringList& argum
     QProcess process;
     process.setProgram(command);
     process.setArguments(arguments);
+    process.setChildProcessModifier(&TTerminationSignals::RestoreInChild);
     process.start();
     if (!process.waitForStarted(kCommandTimeoutMs))
         throw EKaldaError(QStringLiteral("The Slurm command \"%1\" could not be started (%2). Is Slurm installed and "

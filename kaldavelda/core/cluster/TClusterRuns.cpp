@@ -159,7 +159,7 @@ QStringList TClusterRuns::Submit(QList<qint32> runIds)
             const QString ticket = QStringLiteral("%1_%2").arg(jobId).arg(i);
             m_operations.LocateRun(runIds[i]);
             m_calculator.PrepareCurrentRun();
-            WriteTextFile(runDir.filePath(ClusterTicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
+            ReplaceTextFile(runDir.filePath(ClusterTicketFileName(runIds[i])), ticket + QLatin1Char('\n'));
             submitted << QString::number(runIds[i]) + QLatin1Char('\t') + ticket;
         }
     } catch (...) {

@@ -6,9 +6,11 @@
 #include "engine/RunFiles.h"
 #include "database/ScenarioDatabase.h"
 #include "Sleeper.h"
+#include "TerminationSignals.h"
 #include "database/TransactionScope.h"
 
 #include <QAbstractEventDispatcher>
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -381,6 +383,60 @@ void TdmVelda::AskSave(TDataset& table)
 
 void TdmVelda::InstallRules(TDataset& table, bool shared)
 {
+    InstallTableRules(table, shared);
+    RemoveFilesOfCascadedRuns(table);
+}
+
+QSet<qint32> TdmVelda::ExistingRunIds() const
+{
+    QSet<qint32> ids;
+    QSqlQuery query = ExecSQL(Database(), QStringLiteral("SELECT RUNID FROM RUNS"));
+    while (query.next())
+        ids.insert(query.value(0).toInt());
+    return ids;
+}
+
+void TdmVelda::RemoveFilesOfCascadedRuns(TDataset& table)
+{
+    const QString name = UpperAscii(table.TableName());
+    // Runs and projects remove their runs' files themselves.
+    if (name == QLatin1String("RUNS") || name == QLatin1String("PROJECTS"))
+        return;
+    // Both looks happen inside the delete's transaction, so they see the same rows
+    // apart from what the delete itself took.
+    table.BeforeDelete = [this, before = std::move(table.BeforeDelete)](TDataset& t) {
+        if (before)
+            before(t);
+        m_runsBeforeDelete = m_runFilesDeleter ? ExistingRunIds() : QSet<qint32>();
+    };
+    table.AfterDelete = [this, after = std::move(table.AfterDelete)](TDataset& t) {
+        if (after)
+            after(t);
+        if (m_runsBeforeDelete.isEmpty())
+            return;
+        const QSet<qint32> remaining = ExistingRunIds();
+        QList<qint32> gone;
+        for (qint32 runId : std::as_const(m_runsBeforeDelete))
+            if (!remaining.contains(runId))
+                gone << runId;
+        m_runsBeforeDelete.clear();
+        std::sort(gone.begin(), gone.end());
+        for (qint32 runId : std::as_const(gone))
+            QueueRunFileDeletion(runId);
+    };
+}
+
+void TdmVelda::RemoveFilesOfUnusedRunId(qint32 runId) const
+{
+    // No run has this ID now (it was just drawn), so whatever carries it in the run
+    // directory was left by a run deleted earlier, by another program or before
+    // its files were removed.
+    if (m_runFilesDeleter && runId > 0)
+        m_runFilesDeleter(runId);
+}
+
+void TdmVelda::InstallTableRules(TDataset& table, bool shared)
+{
     const TTableDef* def = FindDef(table.TableName());
     const TRules rules = def ? def->rules : TRules::None;
     if (rules == TRules::None)
@@ -480,11 +536,17 @@ void TdmVelda::ApplyDefaults(TDataset& t)
 int TdmVelda::DrawKey(const TTableDefaults& defaults) const
 {
     const auto counting = m_consecutiveKeys.find(UpperAscii(QString::fromLatin1(defaults.keyTable)));
-    if (counting != m_consecutiveKeys.end() && counting->second > 0)
-        return ++counting->second;
+    if (counting != m_consecutiveKeys.end() && counting->second > 0) {
+        ++counting->second;
+        if (counting->first == QLatin1String("RUNS"))
+            RemoveFilesOfUnusedRunId(counting->second);
+        return counting->second;
+    }
     const int id = NewID(QString::fromLatin1(defaults.keyTable), QString::fromLatin1(defaults.keyColumn));
     if (counting != m_consecutiveKeys.end() && id > 0)
         counting->second = id;
+    if (UpperAscii(QString::fromLatin1(defaults.keyTable)) == QLatin1String("RUNS"))
+        RemoveFilesOfUnusedRunId(id);
     return id;
 }
 
@@ -832,6 +894,7 @@ void TdmVelda::DeleteProjectRuns(TDataset& projects)
     }
     // One by one, each with its files (removed once the whole delete is committed).
     for (qint32 runId : runIds) {
+        TTerminationSignals::StopIfRequested(QStringLiteral("project %1 was not deleted.").arg(projectId));
         ExecSQL(Database(), QStringLiteral("DELETE FROM Runs WHERE RUNID = %1").arg(runId));
         QueueRunFileDeletion(runId);
     }
@@ -929,6 +992,7 @@ int TdmVelda::CopyRows(const QString& table, const QString& keyColumn, const QVa
             if (progress)
                 progress(scanned, copied);
             m_ui.ProcessEvents();
+            TTerminationSignals::StopIfRequested(QStringLiteral("the copy was undone; nothing was changed."));
         }
         transaction.Commit();
     }

@@ -127,6 +127,13 @@ public:
 private:
     TDataset& AddTable(const TTableDef& def);
     void InstallRules(TDataset& table, bool shared);
+    void InstallTableRules(TDataset& table, bool shared);
+    // A delete that cascades to runs (a crop calendar, a scheme, a location) takes
+    // their files along, as a run deleted on its own does.
+    void RemoveFilesOfCascadedRuns(TDataset& table);
+    QSet<qint32> ExistingRunIds() const;
+    // A new run's ID may be one a deleted run had: its files are not the new run's.
+    void RemoveFilesOfUnusedRunId(qint32 runId) const;
     void RefuseLocked() const;
     void AskSave(TDataset& table);
     void PostPartner(const QString& partner, const QString& note);
@@ -156,6 +163,7 @@ private:
     std::map<QString, std::unique_ptr<TDataset>> m_unbound;
     std::function<void(qint32)> m_runFilesDeleter;
     qint32 m_deletingRunId = 0;
+    QSet<qint32> m_runsBeforeDelete;
     // The key drawn for the record each table object is inserting, and how often it
     // has been drawn again because someone else took it first.
     struct TDrawnKey {

@@ -51,6 +51,12 @@ void CheckRunDirectory(const QString& runDirectory)
         throw EInOutError(Format("The run directory \"%s\" is not an existing absolute folder.", {runDirectory}));
 }
 
+void CheckRunDirectoryForWriting(const QString& runDirectory)
+{
+    CheckRunDirectory(runDirectory);
+    CheckFolderNotShared(runDirectory, QStringLiteral("run directory"));
+}
+
 QString FindRunFile(const QString& runDirectory, int runId, const QString& extension)
 {
     if (runDirectory.isEmpty())

@@ -42,6 +42,9 @@ QString ReadErrorText(const QString& path);
 
 // Raises EInOutError unless `runDirectory` is an absolute path of an existing folder.
 void CheckRunDirectory(const QString& runDirectory);
+// CheckRunDirectory, and before files are written there: refuses a folder where
+// another user could plant files or links (see CheckFolderNotShared).
+void CheckRunDirectoryForWriting(const QString& runDirectory);
 
 // A run submitted to the cluster keeps N.slurm, holding its task ("12_3"), until it
 // is collected.

@@ -70,7 +70,7 @@ QString TEngineRunner::RunScriptLine(const QString& enginePath, const QString& i
 
 void TEngineRunner::WriteCommandFile(const QString& path, const QString& enginePath, const QString& inputFileName)
 {
-    WriteTextFile(path, RunScriptLine(enginePath, inputFileName) + QLatin1Char('\n'));
+    ReplaceTextFile(path, RunScriptLine(enginePath, inputFileName) + QLatin1Char('\n'));
 }
 
 QString TEngineRunner::CommandFileName(int runId) { return RunFileName(runId, QStringLiteral("sh")); }
@@ -92,7 +92,7 @@ TEngineRunResult TEngineRunner::RunEngine(const QString& inputFileName, int wind
 {
     Check(windowType >= 0 && windowType <= 2, QStringLiteral("Internal error"));
     Check(IsPlainFileName(inputFileName), QStringLiteral("Internal error"));
-    CheckRunDirectory(m_runDirectory);
+    CheckRunDirectoryForWriting(m_runDirectory);
 
     const QDir runDir(m_runDirectory);
     const QString enginePath = EnginePath();

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Format.h"
 #include "LineFields.h"
+#include "TerminationSignals.h"
 #include "database/ScenarioDatabase.h"
 #include "database/TDataset.h"
 #include "database/TransactionScope.h"
@@ -16,6 +17,8 @@
 #include <cmath>
 
 namespace {
+
+const QString kNothingImported = QStringLiteral("nothing was imported; the stored series is unchanged.");
 
 // What differs between the two series.
 struct TSeriesDef {
@@ -58,7 +61,7 @@ int IntegerField(const QString& text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {text}));
+        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {InputForMessage(text)}));
     return value;
 }
 
@@ -68,7 +71,7 @@ double RealField(const QString& text)
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw EConvertError(Format(QStringLiteral("'%s' is not a valid floating point value"), {text}));
+        throw EConvertError(Format(QStringLiteral("'%s' is not a valid floating point value"), {InputForMessage(text)}));
     return value;
 }
 
@@ -116,14 +119,23 @@ std::vector<TSeriesPoint> ReadSeriesFile(const QString& path)
     std::vector<TSeriesPoint> points;
     bool inHeader = true;
     TLineFields fields;
+    int lineNumber = 0;
     while (!file.atEnd()) {
+        if (++lineNumber % 1024 == 0)
+            TTerminationSignals::StopIfRequested(kNothingImported);
         QByteArray raw = file.readLine();
         while (raw.endsWith('\n') || raw.endsWith('\r'))
             raw.chop(1);
-        fields.Split(QString::fromUtf8(raw));
+        const QString line = QString::fromUtf8(raw);
+        fields.Split(line);
         if (inHeader && IsHeaderLine(fields.Fields()))
             continue;
         inHeader = false;
+        // A NUL would end a field early and leave the rest of the line unread, and no
+        // other control character belongs in a line of numbers either.
+        if (HasControlCharacter(line))
+            throw EConvertError(Format(QStringLiteral("Line %d holds a control character: \"%s\""),
+                                       {lineNumber, InputForMessage(line)}));
         const int day = IntegerField(fields.Field(1));
         const int month = IntegerField(fields.Field(2));
         const int year = IntegerField(fields.Field(3));
@@ -180,14 +192,17 @@ int ReplaceSeries(const QSqlDatabase& db, TSeriesKind kind, const QString& locat
     QSqlQuery insert(db);
     if (fullBlocks > 0) {
         prepareBlock(insert, kBlockRows);
-        for (std::size_t block = 0; block < fullBlocks; ++block)
+        for (std::size_t block = 0; block < fullBlocks; ++block) {
+            TTerminationSignals::StopIfRequested(kNothingImported);
             run(insert, points.data() + block * kBlockRows, kBlockRows);
+        }
     }
     if (rest > 0) {
         prepareBlock(insert, rest);
         run(insert, points.data() + fullBlocks * kBlockRows, rest);
     }
     insert.finish();
+    TTerminationSignals::StopIfRequested(kNothingImported);
     transaction.Commit();
     return int(points.size());
 }

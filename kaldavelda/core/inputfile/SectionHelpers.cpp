@@ -19,15 +19,11 @@ QString DayMonthText(const QSqlDatabase& db, const QString& dateInYear)
 QString CheckedFileStem(const QString& code)
 {
     if (!IsPlainFileName(code))
-        throw EInOutError(QStringLiteral("Code \"%1\" cannot be used as a file name.").arg(code));
+        throw EInOutError(QStringLiteral("Code \"%1\" cannot be used as a file name.").arg(InputForMessage(code)));
     return code;
 }
 
-TEngineTextFile::TEngineTextFile(const QString& path) : m_file(path)
-{
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, m_file.errorString()));
-}
+TEngineTextFile::TEngineTextFile(const QString& path) : m_file(path) {}
 
 void TEngineTextFile::Line(const QString& line)
 {
@@ -49,16 +45,14 @@ void TEngineTextFile::Flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (m_file.write(m_buffer) != m_buffer.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    m_file.Write(m_buffer);
     m_buffer.clear();
 }
 
 void TEngineTextFile::Close()
 {
     Flush();
-    if (!m_file.commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    m_file.Commit();
 }
 
 TRow::TRow(const QSqlQuery& query) : m_record(query.record()), m_exists(query.isValid())

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
+#include "FileHelpers.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,8 +42,9 @@ private:
     void Flush();
 
     // Written aside and renamed into place on Close: an engine of another run
-    // may be reading the same weather or irrigation file right now.
-    QSaveFile m_file;
+    // may be reading the same weather or irrigation file right now. Never through a
+    // link planted under its name.
+    TReplacingFile m_file;
     QByteArray m_buffer;
 };
 

@@ -1,6 +1,7 @@
 #include "inputfile/TInputFile.h"
 
 #include "Errors.h"
+#include "FileHelpers.h"
 #include "Format.h"
 #include "inputfile/TSectionCompound.h"
 #include "inputfile/TSectionControl.h"
@@ -24,14 +25,12 @@ namespace {
 
 const char kReleaseMonth[] = "December 2010";
 
-// Writes lines as they come, so a failure halfway leaves what was written.
+// Writes lines as they come, beside the input file: a failure halfway (a full disk)
+// leaves no partial input file, and a link planted under its name is replaced, never
+// written through.
 class TLineWriter {
 public:
-    explicit TLineWriter(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, m_file.errorString()));
-    }
+    explicit TLineWriter(const QString& path) : m_file(path) {}
     void Write(const QStringList& lines)
     {
         QByteArray bytes;
@@ -39,18 +38,21 @@ public:
             bytes += line.toUtf8();
             bytes += "\r\n";
         }
-        if (m_file.write(bytes) != bytes.size())
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+        m_file.Write(bytes);
     }
-    void Close()
+    void Close() { m_file.Commit(); }
+    // After an error in the data (not in the writing), what was written until then is
+    // put in place for inspection; the error itself is what gets reported.
+    void KeepWhatWasWritten() noexcept
     {
-        if (!m_file.flush())
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
-        m_file.close();
+        try {
+            m_file.Commit();
+        } catch (...) {
+        }
     }
 
 private:
-    QFile m_file;
+    TReplacingFile m_file;
 };
 
 QString Comment(const QString& text) { return QStringLiteral("* ") + text; }
@@ -137,14 +139,22 @@ void TInputFile::Write()
     // holds a transaction keeps it; the writer then reads within it.
     TransactionScope transaction(m_context.Database());
     TLineWriter writer(m_filePath);
-    writer.Write(HeaderLines());
-    writer.Write(CharacterizationLines());
-    for (const auto& section : m_sections) {
-        QStringList lines;
-        section->AddTo(&lines, m_runId);
-        writer.Write(lines);
+    try {
+        writer.Write(HeaderLines());
+        writer.Write(CharacterizationLines());
+        for (const auto& section : m_sections) {
+            QStringList lines;
+            section->AddTo(&lines, m_runId);
+            writer.Write(lines);
+        }
+        writer.Write({RuleLine(), QStringLiteral("* End of Kalda-VELDA input file"), RuleLine()});
+    } catch (const EInOutError&) {
+        // A file that could not be written (a full disk) leaves nothing half written.
+        throw;
+    } catch (...) {
+        writer.KeepWhatWasWritten();
+        throw;
     }
-    writer.Write({RuleLine(), QStringLiteral("* End of Kalda-VELDA input file"), RuleLine()});
     writer.Close();
     transaction.Commit();
     if (m_context.IsIncomplete())

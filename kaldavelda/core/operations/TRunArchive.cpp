@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileHelpers.h"
 #include "Format.h"
+#include "TerminationSignals.h"
 #include "connection/TConnectSequence.h"
 #include "database/ScenarioDatabase.h"
 #include "engine/RunFiles.h"
@@ -103,6 +104,7 @@ TArchiveOutcome TRunArchive::Archive(qint32 runId, const QString& chosenDirector
     const std::vector<TArchiveFile> files = ArchiveFilesOfRun(m_db, runId);
     const QString target = QDir::cleanPath(ArchiveDirectory(runId, chosenDirectory));
 
+    TTerminationSignals::StopIfRequested(QStringLiteral("nothing was archived."));
     const QFileInfo info(target);
     if (info.exists() || info.isSymLink()) {
         // Emptying a linked folder would empty some other place.
@@ -121,7 +123,16 @@ TArchiveOutcome TRunArchive::Archive(qint32 runId, const QString& chosenDirector
 
     log(QStringLiteral("Archiving to ") + target);
     bool complete = true;
+    QStringList copied;
+    QStringList left;
+    for (const TArchiveFile& file : files)
+        left << file.name;
     for (const TArchiveFile& file : files) {
+        TTerminationSignals::StopIfRequested(
+            Format("the archive \"%s\" is incomplete; copied: %s; not copied: %s.",
+                   {target, copied.isEmpty() ? QStringLiteral("none") : copied.join(QStringLiteral(", ")),
+                    left.join(QStringLiteral(", "))}));
+        left.removeFirst();
         const QString source = FindFileIgnoringCase(m_runDirectory, file.name);
         if (source.isEmpty() || QFileInfo(source).isDir()) {
             if (file.essential) {
@@ -140,6 +151,7 @@ TArchiveOutcome TRunArchive::Archive(qint32 runId, const QString& chosenDirector
             continue;
         }
         log(QStringLiteral("Copied ") + name);
+        copied << name;
     }
     if (beforeFinish)
         beforeFinish();

@@ -111,6 +111,9 @@ bool TRunCalculator::Calculate(const std::function<bool()>& isChosen, int expect
         m_ui.ShowError(QLatin1String(kNoRunsSelected));
         return true;
     }
+    // Before any run is touched: a run directory others can plant links in is
+    // refused as a whole.
+    CheckRunDirectoryForWriting(m_runDirectory);
     TMultipleRunOptions options{0, true};
     if (count > 1) {
         options = TMultipleRunOptions{};
@@ -164,6 +167,7 @@ QString TRunCalculator::WriteInputOfCurrentRun()
 {
     const qint32 runId = qint32(m_dm.Table(QStringLiteral("Runs")).Integer(QLatin1String(RunColumn::RunId)));
     const QString inputName = TInputFile::FileNameFor(runId);
+    CheckRunDirectoryForWriting(m_runDirectory);
     try {
         TInputFile(runId, QDir(m_runDirectory).filePath(inputName), m_dm.Database(), m_ui, m_clock).Write();
     } catch (const EDatabaseError&) {

@@ -1,6 +1,7 @@
 #include "operations/TRunOperations.h"
 
 #include "Errors.h"
+#include "TerminationSignals.h"
 #include "database/ScenarioDatabase.h"
 #include "datamodule/RunColumns.h"
 #include "datamodule/TdmVelda.h"
@@ -117,6 +118,7 @@ QString TRunOperations::WriteInputFileOfCurrentRun()
     if (runs.IsEmpty())
         return {};
     const qint32 runId = CurrentRunId();
+    CheckRunDirectoryForWriting(RunDirectory());
     const QString path = QDir(RunDirectory()).filePath(TInputFile::FileNameFor(runId));
     TInputFile(runId, path, m_dm.Database(), m_ui, m_clock).Write();
     return path;
@@ -174,8 +176,16 @@ void TRunOperations::CalculateRuns(const QList<qint32>& runIds, ICalculationHost
     TDataset& runs = Runs();
     OpenRunTables();
     TRunCalculator calculator(m_dm, m_ui, m_clock, host, RunDirectory(), m_engineFolder);
+    // Every run asked for must exist before any is calculated, and a run named twice
+    // is calculated once.
+    QList<qint32> remaining;
+    for (qint32 id : runIds)
+        if (!remaining.contains(id))
+            remaining << id;
+    for (qint32 id : std::as_const(remaining))
+        if (!ProjectOfRun(m_dm.Database(), id).isValid())
+            throw EKaldaError(QStringLiteral("Run %1 does not exist in this database; no run was calculated.").arg(id));
     // The runs are calculated project by project, each as that project's runs.
-    QList<qint32> remaining = runIds;
     while (!remaining.isEmpty()) {
         GoToRun(remaining.first());
         QList<qint32> inProject;
@@ -263,12 +273,14 @@ qint32 TRunOperations::CopyCurrentRun(ICopyProgress* progress)
             runs.Post();
         }
         for (const char* table : kCopiedRunDetails) {
+            TTerminationSignals::StopIfRequested(QStringLiteral("run %1 was not copied.").arg(sourceId));
             const QString name = QLatin1String(table);
             // The new run came with default rows; the source's rows take their place.
             ExecSQL(m_dm.Database(), QStringLiteral("DELETE FROM %1 WHERE RUNID = %2").arg(name).arg(copyId));
             TProgressShown shown(progress);
             m_dm.CopyDetailRows(name, Col(RunColumn::RunId), sourceId, copyId, shown.Counter());
         }
+        TTerminationSignals::StopIfRequested(QStringLiteral("run %1 was not copied.").arg(sourceId));
         transaction.Commit();
     } catch (...) {
         // The tables still show what was undone: read them again, back on the source.

@@ -56,7 +56,7 @@ QString TGraphPrograms::ExportScriptLine(const QString& commandFileName, const Q
 int TGraphPrograms::Export(const QString& commandFileName, const QString& targetFile, const QString& runDirectory,
                            TProcessRunner& runner) const
 {
-    WriteTextFile(QDir(runDirectory).filePath(QString::fromLatin1(TEngineRunner::RunScriptName)),
+    ReplaceTextFile(QDir(runDirectory).filePath(QString::fromLatin1(TEngineRunner::RunScriptName)),
                   ExportScriptLine(commandFileName, targetFile) + QLatin1Char('\n'));
     const TProcessResult result =
         runner.Run(ExporterPath(), ExporterArguments(commandFileName, targetFile), runDirectory);

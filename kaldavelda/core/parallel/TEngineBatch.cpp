@@ -55,7 +55,7 @@ int TEngineBatch::Running() const
 void TEngineBatch::Start(qint32 runId, const QString& inputFileName)
 {
     Check(IsPlainFileName(inputFileName), QStringLiteral("Internal error"));
-    CheckRunDirectory(m_runDirectory);
+    CheckRunDirectoryForWriting(m_runDirectory);
     const QString enginePath = m_runner.EnginePath();
     TEngineRunner::WriteCommandFile(QDir(m_runDirectory).filePath(TEngineRunner::CommandFileName(runId)), enginePath,
                                     inputFileName);

@@ -6,6 +6,7 @@
 #include "upgrade/SchemaVersion.h"
 #include "upgrade/UpgradeScript.h"
 #include "upgrade/UpgradeSteps.h"
+#include "TerminationSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +214,12 @@ bool TfrmDBUpdate::UpgradeDatabase()
     for (const TUpgradeStep& step : UpgradeSteps()) {
         if (current != step.from)
             continue;
+        // Between steps only: every step ends at a version of its own, from which
+        // the next attempt carries on.
+        TTerminationSignals::StopIfRequested(
+            Format(QStringLiteral("the database is at version %d; upgrading it again carries on from there to "
+                                  "version %d."),
+                   {current, kCurrentSchemaVersion}));
         const int reached = RunStep(step);
         current = reached == step.from + 1 ? reached : step.from;
     }

@@ -5,6 +5,7 @@
 #include "database/ScenarioDatabase.h"
 #include "database/TDataset.h"
 #include "database/TransactionScope.h"
+#include "TerminationSignals.h"
 #include "datamodule/RunColumns.h"
 #include "datamodule/TdmVelda.h"
 
@@ -358,6 +359,17 @@ qint32 TCreateRunsWizard::OpenProject(const TWizardProject& project)
 
 void TCreateRunsWizard::CheckProject(const TWizardProject& project) const
 {
+    if (project.createNew) {
+        // Refused before anything is stored, rather than by the database halfway.
+        const QVariant size = SingleValue(
+            m_dm.Database(), QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R"
+                                            " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+                                            " WHERE R.RDB$RELATION_NAME = 'PROJECTS' AND R.RDB$FIELD_NAME = 'DESCRIPTION'"));
+        if (size.isValid() && !size.isNull() && project.name.size() > size.toInt())
+            throw EKaldaError(QStringLiteral("The project name is %1 characters long; a project name has at most %2.")
+                                  .arg(project.name.size())
+                                  .arg(size.toInt()));
+    }
     if (!project.createNew &&
         !SingleValue(m_dm.Database(), QStringLiteral("SELECT COUNT(*) FROM PROJECTS WHERE PROJECTID = ") +
                                           QString::number(project.existingId))
@@ -417,6 +429,7 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
         TConsecutiveKeys keys(m_dm, QStringLiteral("Runs"));
         const QDate today = m_clock.Today();
         for (const QVariantList& scenario : std::as_const(scenarios)) {
+            TTerminationSignals::StopIfRequested(QStringLiteral("no runs were made; the stored choices are unchanged."));
             TDataset& run = writer.Table();
             run.Insert(); // the defaults of a new run, with its new ID
             const qint32 runId = qint32(run.Integer(Col(RunColumn::RunId)));
@@ -435,6 +448,7 @@ QList<qint32> TCreateRunsWizard::Generate(const TWizardProject& project)
         }
         m_dm.CreateRunRows(made);
         runs.Refresh();
+        TTerminationSignals::StopIfRequested(QStringLiteral("no runs were made; the stored choices are unchanged."));
         transaction.Commit();
     } catch (...) {
         // Nothing of this use is left in the database; the tables show that again.

@@ -1,6 +1,8 @@
 #include "wizard/TRunsDescription.h"
 
 #include "Errors.h"
+#include "FileHelpers.h"
+#include "Format.h"
 #include "IniFile.h"
 
 #include <QFileInfo>
@@ -22,42 +24,88 @@ QStringList Codes(const QString& text)
     return codes;
 }
 
+QString NoValue(const QString& key)
+{
+    return QStringLiteral("The runs description gives no %1 (section [%2]).").arg(key, QLatin1String(kSection));
+}
+
+// The INI reader keeps the last of two equal keys; a description that gives a
+// choice twice is more likely a mistake than a correction, so it is refused.
+void RefuseDuplicateKeys(const QString& text)
+{
+    QString section;
+    QStringList seen;
+    for (const QString& raw : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString id = section + QLatin1Char('\n') + key.toUpper();
+        if (seen.contains(id))
+            throw EKaldaError(QStringLiteral("The runs description gives \"%1\" more than once.").arg(InputForMessage(key)));
+        seen << id;
+    }
+}
+
 } // namespace
 
 TRunsDescription TRunsDescription::Load(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw EKaldaError(QStringLiteral("The runs description \"%1\" does not exist.").arg(path));
-    return FromIni(TIniFile::Load(path));
+    return Parse(ReadTextFileWhole(path));
 }
 
-TRunsDescription TRunsDescription::Parse(const QString& text) { return FromIni(TIniFile::Parse(text)); }
+TRunsDescription TRunsDescription::Parse(const QString& text)
+{
+    RefuseDuplicateKeys(text);
+    return FromIni(TIniFile::Parse(text));
+}
 
 TRunsDescription TRunsDescription::FromIni(const TIniFile& ini)
 {
     const QString section = QLatin1String(kSection);
     if (!ini.JunkLines().isEmpty())
-        throw EKaldaError(QStringLiteral("Line not understood in the runs description: ") + ini.JunkLines().first());
+        throw EKaldaError(QStringLiteral("Line not understood in the runs description: ") +
+                          InputForMessage(ini.JunkLines().first()));
     for (const QString& other : ini.Sections())
         if (other.compare(section, Qt::CaseInsensitive) != 0)
-            throw EKaldaError(QStringLiteral("Unknown section [%1] in the runs description.").arg(other));
+            throw EKaldaError(QStringLiteral("Unknown section [%1] in the runs description.").arg(InputForMessage(other)));
     for (const QString& key : ini.Keys(section)) {
         bool known = false;
         for (const char* k : kKeys)
             known = known || key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         if (!known)
-            throw EKaldaError(QStringLiteral("Unknown key \"%1\" in the runs description.").arg(key));
+            throw EKaldaError(QStringLiteral("Unknown key \"%1\" in the runs description.").arg(InputForMessage(key)));
+        // A NUL would cut the value short somewhere between here and the database.
+        const QString value = ini.ReadString(section, key, QString());
+        if (HasControlCharacter(value))
+            throw EKaldaError(QStringLiteral("The value of %1 in the runs description holds a control character: \"%2\".")
+                                  .arg(key, InputForMessage(value)));
     }
     auto required = [&](const char* key) {
         const QString value = ini.ReadString(section, QLatin1String(key), QString()).trimmed();
         if (value.isEmpty())
-            throw EKaldaError(QStringLiteral("The runs description gives no %1 (section [%2]).")
-                                  .arg(QLatin1String(key), section));
+            throw EKaldaError(NoValue(QLatin1String(key)));
         return value;
     };
+    // A list of empty items ("Crops=,,") gives nothing to choose, like an empty one.
+    auto requiredList = [&](const char* key) {
+        const QStringList codes = Codes(required(key));
+        if (codes.isEmpty())
+            throw EKaldaError(NoValue(QLatin1String(key)));
+        return codes;
+    };
     TRunsDescription d;
-    d.crops = Codes(required("Crops"));
-    d.locations = Codes(required("Locations"));
+    d.crops = requiredList("Crops");
+    d.locations = requiredList("Locations");
     d.substance = required("Substance");
     d.applicationScheme = required("ApplicationScheme");
     d.repeatInterval = required("RepeatInterval");
@@ -70,11 +118,18 @@ TRunsDescription TRunsDescription::FromIni(const TIniFile& ini)
     d.project.createNew = name.has_value();
     if (name) {
         d.project.name = name->trimmed();
+        // The window drops what is typed above code 127 as it is typed; a file
+        // cannot be corrected as it is read, so such a name is refused.
+        for (QChar c : std::as_const(d.project.name))
+            if (c.unicode() > 127)
+                throw EKaldaError(QStringLiteral("The project name \"%1\" holds characters above code 127; a project "
+                                                 "name holds only ASCII characters.")
+                                      .arg(InputForMessage(d.project.name)));
     } else {
         bool ok = false;
         d.project.existingId = id->trimmed().toInt(&ok);
         if (!ok)
-            throw EKaldaError(QStringLiteral("ProjectID \"%1\" is not a project ID.").arg(*id));
+            throw EKaldaError(QStringLiteral("ProjectID \"%1\" is not a project ID.").arg(InputForMessage(*id)));
     }
     return d;
 }

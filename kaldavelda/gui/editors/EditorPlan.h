@@ -131,9 +131,10 @@ struct TPagePlan {
 struct EditorPlan {
     QString name;   // class name of the window, its objectName
     QString title;  // caption: application title + " - " + title
+    // The section of the user guide about the window (see HelpTopics.cpp); F1 and
+    // "&Help" open it.
     int helpContext = 0;
-    // What "&Help" tells about the window (there is no help system behind the
-    // contexts); no "&Help" button when empty.
+    // A line about the window, the "&Help" button's tool tip.
     QString help;
     QStringList open; // opened (or refreshed) on every activation
     QList<TTablePlan> tables;

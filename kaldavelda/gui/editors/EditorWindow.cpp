@@ -3,10 +3,12 @@
 #include "AsciiTyping.h"
 #include "DatasetModel.h"
 #include "Format.h"
+#include "HelpGuide.h"
 #include "TFieldBinder.h"
 #include "WidgetNames.h"
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
+#include "ScreenFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -50,17 +55,26 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
     if (!m_context.execChild)
         m_context.execChild = [](QDialog& d) { return d.exec(); };
     setObjectName(m_plan.name);
+    if (m_plan.helpContext > 0)
+        setProperty("helpContext", m_plan.helpContext);
     setWindowTitle(ProductVersionText() + QStringLiteral(" - ") + m_plan.title);
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
+    // Everything but the button row scrolls: a window of many fields still opens
+    // on a small screen with "&Close" in sight, and keeps its size when panels
+    // come and go with the record's state.
+    m_body = Named(new QWidget(this), QStringLiteral("pnlBody"));
+    auto* layout = new QVBoxLayout(m_body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(ScrollingArea(m_body, this), 1);
     for (const TTablePlan& t : std::as_const(m_plan.tables))
-        layout->addWidget(BuildTable(t, this));
+        layout->addWidget(BuildTable(t, m_body));
     if (!m_plan.details.isEmpty()) {
-        m_saveFirst = Named(new QLabel(m_plan.saveFirst, this), QStringLiteral("lblSaveFirst"));
+        m_saveFirst = Named(new QLabel(m_plan.saveFirst, m_body), QStringLiteral("lblSaveFirst"));
         m_saveFirst->setWordWrap(true);
         m_saveFirst->hide();
         layout->addWidget(m_saveFirst);
-        m_details = Named(new QWidget(this), QStringLiteral("pnlDetails"));
+        m_details = Named(new QWidget(m_body), QStringLiteral("pnlDetails"));
         auto* details = new QVBoxLayout(m_details);
         details->setContentsMargins(0, 0, 0, 0);
         for (const TTablePlan& t : std::as_const(m_plan.details))
@@ -68,7 +82,7 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
         layout->addWidget(m_details, 1);
     }
     if (!m_plan.pages.isEmpty()) {
-        m_pages = Named(new QTabWidget(this), QStringLiteral("pgcPages"));
+        m_pages = Named(new QTabWidget(m_body), QStringLiteral("pgcPages"));
         for (const TPagePlan& p : std::as_const(m_plan.pages)) {
             auto* page = Named(new QWidget, p.name);
             auto* pageLayout = new QVBoxLayout(page);
@@ -81,7 +95,7 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
         }
         layout->addWidget(m_pages, 1);
     }
-    m_buttons = new QWidget(this);
+    m_buttons = Named(new QWidget(this), QStringLiteral("pnlButtons"));
     auto* buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
@@ -92,17 +106,18 @@ EditorWindow::EditorWindow(const TEditorContext& context, EditorPlan plan, QWidg
         connect(m_copy, &QPushButton::clicked, this, [this] { Guard([this] { btnCopyClick(); }); });
         buttons->addWidget(m_copy);
     }
-    if (!m_plan.help.isEmpty()) {
+    {
         auto* help = Named(new QPushButton(QStringLiteral("&Help"), m_buttons), QStringLiteral("btnHelp"));
         help->setAutoDefault(false);
-        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { UI().ShowInformation(m_plan.help); }); });
+        help->setToolTip(m_plan.help);
+        connect(help, &QPushButton::clicked, this, [this] { Guard([this] { ShowHelp(this); }); });
         buttons->addWidget(help);
     }
     auto* close = Named(new QPushButton(QStringLiteral("&Close"), m_buttons), QStringLiteral("btnClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     buttons->addWidget(close);
-    layout->addWidget(m_buttons);
+    outer->addWidget(m_buttons);
 
     // Connected once here: hooking on every activation would add the rules again.
     QStringList tables;
@@ -465,8 +480,24 @@ void EditorWindow::Activate()
     UpdateFrameworkRules();
 }
 
+QSize EditorWindow::sizeHint() const
+{
+    // What the contents ask for as if nothing scrolled; the first show holds it to
+    // the screen.
+    const QMargins margins = layout()->contentsMargins();
+    const QSize body = m_body->sizeHint();
+    const QSize buttons = m_buttons->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return QSize(std::max(body.width() + scrollBar, buttons.width()) + margins.left() + margins.right(),
+                 body.height() + layout()->spacing() + buttons.height() + margins.top() + margins.bottom());
+}
+
 void EditorWindow::showEvent(QShowEvent* event)
 {
+    if (!m_defaultSized && !event->spontaneous()) {
+        m_defaultSized = true;
+        resize(FittingWindowSize(*this, sizeHint().expandedTo(minimumSizeHint())));
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         Guard([this] { Activate(); });

@@ -70,6 +70,7 @@ public:
     // The widget that edits a column (edt_<COLUMN>), or nullptr.
     QWidget* FieldWidget(const QString& column) const;
     QTabWidget* Pages() const { return m_pages; }
+    QSize sizeHint() const override;
 
 protected:
     // Runs `work` through the program's error handler.
@@ -127,7 +128,9 @@ private:
     QTabWidget* m_pages = nullptr;
     QPushButton* m_copy = nullptr;
     QWidget* m_buttons = nullptr;
+    QWidget* m_body = nullptr;
     bool m_closing = false;
+    bool m_defaultSized = false;
 };
 
 // The comments of one record: a memo bound to its COMMENTS column, at most 250

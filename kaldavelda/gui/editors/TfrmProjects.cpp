@@ -33,7 +33,9 @@ TfrmProjects::TfrmProjects(const TEditorContext& context, TRunOperations& runs, 
     auto* del = new QPushButton(QStringLiteral("-"), nav);
     del->setObjectName(QStringLiteral("nav_Projects_delete"));
     del->setAutoDefault(false);
-    static_cast<QBoxLayout*>(nav->layout())->insertWidget(2, del);
+    // Right after "+", where every navigator has its "-".
+    auto* layout = static_cast<QBoxLayout*>(nav->layout());
+    layout->insertWidget(layout->indexOf(nav->findChild<QWidget*>(QStringLiteral("nav_Projects_insert"))) + 1, del);
     connect(del, &QPushButton::clicked, this, [this] { Guard([this] { DeleteProjectClick(); }); });
     AddButton(QStringLiteral("btnOK"), QStringLiteral("OK"), [this] { btnOKClick(); });
     QTableView* grid = Grid(QStringLiteral("Projects"));
