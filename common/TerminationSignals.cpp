@@ -2,6 +2,10 @@
 
 #include "Errors.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QVariant>
+
 #include <atomic>
 #include <csignal>
 #include <pthread.h>
@@ -12,6 +16,8 @@
 namespace {
 
 int g_descriptor = -1;
+// Where the program leaves the signal for the libraries it loaded.
+const char* const kSignalProperty = "kvTerminationSignal";
 std::atomic<int> g_signal{0};
 
 sigset_t TerminationSet()
@@ -49,10 +55,19 @@ void TTerminationSignals::Block()
 
 bool TTerminationSignals::Requested()
 {
-    if (g_descriptor >= 0 && g_signal.load() == 0) {
+    QCoreApplication* application = QCoreApplication::instance();
+    // Object properties belong to the thread of the object.
+    const bool mainThread = application && QThread::currentThread() == application->thread();
+    if (g_descriptor >= 0) {
         signalfd_siginfo info{};
-        if (::read(g_descriptor, &info, sizeof info) == ssize_t(sizeof info))
+        if (g_signal.load() == 0 && ::read(g_descriptor, &info, sizeof info) == ssize_t(sizeof info))
             g_signal.store(int(info.ssi_signo));
+        if (g_signal.load() != 0 && mainThread && !application->property(kSignalProperty).isValid())
+            application->setProperty(kSignalProperty, g_signal.load());
+    } else if (g_signal.load() == 0 && mainThread) {
+        const int published = application->property(kSignalProperty).toInt();
+        if (published > 0)
+            g_signal.store(published);
     }
     return g_signal.load() != 0;
 }

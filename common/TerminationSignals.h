@@ -8,8 +8,11 @@
 // of main and collected through a descriptor, which the program polls between
 // slices of its work (and a window from a timer of its event loop).
 //
-// A process that never calls Block keeps the default behaviour; Requested() is
-// then always false.
+// A process that never calls Block keeps the default behaviour. Libraries loaded
+// into a program that did (the substances plug-in in its launcher) have no
+// descriptor of their own: the program's Requested() leaves the signal on the
+// application object, where theirs finds it, so their dialogs and windows end the
+// same way as the program's own.
 class TTerminationSignals {
 public:
     // Call first thing in main, before any thread exists (threads inherit the mask).

@@ -122,6 +122,7 @@ QString TQtUserInterface::SaveFileName(const QString& title, const QString& dire
     QFileDialog dialog(m_parent, title, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
     return ChosenPath(dialog);
 }
 

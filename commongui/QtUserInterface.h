@@ -13,6 +13,9 @@ class TQtUserInterface : public IUserInterface {
 public:
     explicit TQtUserInterface(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // Whether the save dialog asks before an existing file is chosen (by default
+    // it does).
+    void SetConfirmOverwrite(bool confirm) { m_confirmOverwrite = confirm; }
 
     TAnswer Message(TMsgKind kind, const QString& text, TButtons buttons) override;
     QString OpenFileName(const QString& title, const QString& directory, const QString& filter) override;
@@ -24,4 +27,5 @@ public:
 
 private:
     QWidget* m_parent;
+    bool m_confirmOverwrite = true;
 };

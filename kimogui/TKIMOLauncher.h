@@ -18,7 +18,8 @@ public:
 
     // The program's exit code: 0 when the editor was shown (here or in the running
     // instance) or the plug-in declined to start after telling the user itself;
-    // 1 after a failure.
+    // 1 after a failure; 128 + the signal when SIGINT, SIGTERM or SIGHUP ended it
+    // (TTerminationSignals::Block must have been called first thing in main).
     int Run();
 
 private:

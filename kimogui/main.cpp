@@ -3,6 +3,7 @@
 #include "HelpGuide.h"
 #include "QtUserInterface.h"
 #include "TKIMOLauncher.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists: the signals are the program's, not those of the
+    // database engine inside the plug-in, which would swallow them.
+    TTerminationSignals::Block();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TQtUserInterface ui;

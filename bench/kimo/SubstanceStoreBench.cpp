@@ -8,11 +8,12 @@
 // attribute. The host selection is Ganda's: VELDA and ZOLVAR for Ganda.
 //
 // Run: bench-bin/kimo_store_bench   (goals: substance list median under 100 ms,
-// info lists and checksums of all substances median under 1 s)
+// info lists and checksums of all substances median under 400 ms)
 #include "ListText.h"
 #include "TSubstanceInfo.h"
 
 #include "KimoBenchStore.h"
+#include "LoadAverage.h"
 #include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     TMedianReporter reporter;
+    const std::string loadBefore = LoadAverage();
     try {
         TBenchStore store;
         g_store = &store;
@@ -126,9 +128,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("\nmedian: substance list %.1f ms (goal under 100 ms), whole substances %.1f ms, "
-                "info lists and checksums of all %d substances %.1f ms (goal under 1000 ms)\n",
+                "info lists and checksums of all %d substances %.1f ms (goal under 400 ms; processor time %.1f ms)\n",
                 reporter.medians["BM_SubstanceGUIDList"], reporter.medians["BM_SubstanceListOpen"], kSubstances,
-                reporter.medians["BM_InfoListsAndChecksums"]);
+                reporter.medians["BM_InfoListsAndChecksums"], reporter.cpuMedians["BM_InfoListsAndChecksums"]);
+    std::printf("load average before: %s, after: %s, cores: %d\n", loadBefore.c_str(), LoadAverage().c_str(),
+                Cores());
     benchmark::Shutdown();
     return 0;
 }

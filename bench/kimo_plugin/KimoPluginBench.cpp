@@ -8,8 +8,9 @@
 // restarted (not timed), the direct side forgets its snapshot.
 //
 // Run: bench-bin/kimo_plugin_bench   (goals: all lists through the plug-in under
-// 1.5 s and at most 1.5 times the direct work; Create median under 300 ms)
+// 400 ms and at most 1.5 times the direct work; Create median under 300 ms)
 #include "KimoBenchStore.h"
+#include "LoadAverage.h"
 #include "MedianReporter.h"
 
 #include "KIMO_DLL.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     TMedianReporter reporter;
+    const std::string loadBefore = LoadAverage();
     QTemporaryDir registry;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(registry.filePath(QStringLiteral("user"))));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(registry.filePath(QStringLiteral("machine"))));
@@ -205,9 +207,13 @@ int main(int argc, char** argv)
     const double direct = reporter.medians["BM_DirectGUIDListInfoListsAndChecksums"];
     const double create = reporter.medians["BM_PluginCreate"];
     std::printf("\nmedian: GUID list, info lists and checksums of %d substances through the plug-in %.1f ms "
-                "(goal under 1500 ms), directly on the store %.1f ms, ratio %.2f (goal at most 1.5); "
-                "Create on an existing database %.1f ms (goal under 300 ms)\n",
-                kSubstances, through, direct, direct > 0 ? through / direct : 0.0, create);
+                "(goal under 400 ms; processor time %.1f ms), directly on the store %.1f ms (processor time %.1f ms), "
+                "ratio %.2f (goal at most 1.5); Create on an existing database %.1f ms (goal under 300 ms)\n",
+                kSubstances, through, reporter.cpuMedians["BM_PluginGUIDListInfoListsAndChecksums"], direct,
+                reporter.cpuMedians["BM_DirectGUIDListInfoListsAndChecksums"], direct > 0 ? through / direct : 0.0,
+                create);
+    std::printf("load average before: %s, after: %s, cores: %d\n", loadBefore.c_str(), LoadAverage().c_str(),
+                Cores());
     benchmark::Shutdown();
     return 0;
 }

@@ -5,11 +5,13 @@
 // The import of a groundwater file of 100,000 lines through the data module, from
 // the question to "Imported: ...": reading and checking the file, replacing the
 // series in one transaction, repositioning the tables and reading the series back
-// into the table the boundaries editor shows. Aim: under 2 s.
+// into the table the boundaries editor shows. Aim: under 1 s with synchronous
+// writes; the same import with asynchronous writes is the floor it is set against.
 //
 // Both run on copies as shipped (synchronous page writes) and, to tell the work from
 // the waiting for the disk, on copies with asynchronous writes.
-#include "QtBenchmarkMain.h"
+#include "LoadAverage.h"
+#include "MedianReporter.h"
 #include "Sleeper.h"
 #include "UserInterface.h"
 #include "database/ScenarioDatabase.h"
@@ -22,6 +24,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -129,4 +134,27 @@ BENCHMARK(BM_ImportHundredThousandGroundwaterLevels)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) { return QtBenchmarkMain<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    const std::string loadBefore = LoadAverage();
+    TMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const char* upgrade = "BM_UpgradeOldestDatabase/synchronous_writes:1";
+    if (reporter.medians.count(upgrade))
+        std::printf("\nmedian: upgrade from version 5 %.0f ms (aim under 10000 ms)\n", reporter.medians[upgrade]);
+    const char* synchronous = "BM_ImportHundredThousandGroundwaterLevels/synchronous_writes:1";
+    const char* asynchronous = "BM_ImportHundredThousandGroundwaterLevels/synchronous_writes:0";
+    if (reporter.medians.count(synchronous) && reporter.medians.count(asynchronous))
+        std::printf("\nmedian: import of 100,000 groundwater levels with synchronous writes %.0f ms (goal under "
+                    "1000 ms; processor time %.0f ms), with asynchronous writes %.0f ms, ratio %.2f\n",
+                    reporter.medians[synchronous], reporter.cpuMedians[synchronous], reporter.medians[asynchronous],
+                    reporter.medians[asynchronous] > 0 ? reporter.medians[synchronous] / reporter.medians[asynchronous]
+                                                       : 0.0);
+    std::printf("load average before: %s, after: %s, cores: %d\n", loadBefore.c_str(), LoadAverage().c_str(),
+                Cores());
+    return 0;
+}

@@ -356,6 +356,12 @@ bool TDACGUIConnector::SaveSelectedRow(bool ask, const QString& question, TButto
     AssertGrid("SaveSelectedRow");
     AssertList("SaveSelectedRow");
     AssertRoutines("SaveSelectedRow");
+    // An unreadable number reached the object as a null: saving would put that
+    // null over the stored value. Whoever wants the row saved - closing, a reload,
+    // a copy - gets the invalid-input question instead: correct it, or lose the
+    // changes.
+    if (m_invalidInput)
+        return CancelChangesSelectedRow(true, InvalidInputQuestion());
     bool result = true;
     const int row = SelectedRowIndex();
     TDACDatabaseClassItem* item = SelectedObject();
@@ -365,6 +371,8 @@ bool TDACGUIConnector::SaveSelectedRow(bool ask, const QString& question, TButto
         case TAnswer::Yes:
         case TAnswer::OK:
             try {
+                if (OnBeforeSave)
+                    OnBeforeSave(item);
                 item->Save();
                 ShowObject(item);
                 RepaintRow(row, item);

@@ -70,6 +70,8 @@ public:
     QChar DecimalSeparator() const { return m_decimalSeparator; }
     // The find window to search with; by default the shared one.
     void SetFindWindow(TfrmFindInGrid* find) { m_find = find; }
+    // Called with the selected object just before the connector saves it (stamps).
+    std::function<void(TDACDatabaseClassItem*)> OnBeforeSave;
     // Told after every change of the action status, so the window can enable its actions.
     std::function<void(const TActionStatus&)> OnActionStatusChanged;
 
@@ -95,6 +97,9 @@ public:
     void GotoLastRow();
 
     // --- actions -----------------------------------------------------------------------------
+    // A row holding unreadable input is never saved: every form below asks the
+    // invalid-input question instead (OK drops the changes and gives true, Cancel
+    // keeps them and gives false).
     // Without a question.
     bool SaveSelectedRow();
     // With the standard save question and Yes/No/Cancel when `ask`.

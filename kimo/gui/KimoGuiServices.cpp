@@ -11,10 +11,11 @@
 #include "TAttributeInfo.h"
 
 #include "QtUserInterface.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -22,11 +23,7 @@ namespace {
 // it is used as it is, never overwritten.
 class TKimoQtUserInterface : public TQtUserInterface {
 public:
-    QString SaveFileName(const QString& title, const QString& directory, const QString& filter) override
-    {
-        return QFileDialog::getSaveFileName(nullptr, title, directory, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    }
+    TKimoQtUserInterface() { SetConfirmOverwrite(false); }
 };
 
 // Qt ends the whole process when its window system cannot be reached, so an
@@ -52,6 +49,25 @@ bool DisplayAvailable()
     return false;
 }
 
+// The host is being ended (logout, Ctrl-C): the editor goes as if the user closed
+// it. The window on top closes first, the editor last; each asks what it asks on
+// closing, and the user-interface service answers every question with its default
+// (pending changes are saved, unreadable input is dropped). A window that still
+// refuses - a change the store will not take - is closed regardless.
+void CloseOnTermination(QDialog& editor)
+{
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible())
+        top = &editor;
+    top->close();
+    if (!top->isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(top))
+        dialog->done(QDialog::Rejected);
+    else
+        top->hide();
+}
+
 // OpenUI: the editor, modal, on the separator the host gave to Create.
 void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
 {
@@ -73,7 +89,15 @@ void OpenEditor(const QString& selectGUID, bool askBeforeClosing)
     }
     if (script)
         script->Start(&window);
-    window.exec();
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
+        if (TTerminationSignals::Requested())
+            CloseOnTermination(window);
+    });
+    watch.start();
+    if (!TTerminationSignals::Requested())
+        window.exec();
     if (script)
         script->Finish();
 }

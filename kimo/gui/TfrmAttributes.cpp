@@ -61,15 +61,24 @@ void TfrmAttributes::ShowAttribute(const QString& name)
         throw DacError(DacMessage(QStringLiteral("TfrmAttributes"), QStringLiteral("ShowAttribute"),
                                   Format(QStringLiteral("Cannot locate attribute \"%s\""), {name})));
     using A = AttributesTable;
-    setWindowTitle(Format(QStringLiteral("Information on \"%s\""), {attribute->get<A::Caption>()}));
-    m_lblUnit->setText(attribute->get<A::UnitText>());
-    m_lblDescription->setText(attribute->get<A::Description>());
-    m_lblMinimum->setText(FloatFieldText(attribute->get<A::MinValue>(), m_separator));
-    m_lblMaximum->setText(FloatFieldText(attribute->get<A::MaxValue>(), m_separator));
-    m_lblDefault->setText(FloatFieldText(attribute->get<A::DefaultValue>(), m_separator));
-    m_lblRequiredFor->setText(m_info.RequiredForText(attribute->get<A::Name>()));
-    m_lblInternalName->setText(
-        Format(QStringLiteral("%s (id=%d)"), {attribute->get<A::Name>(), attribute->get<A::AttributeId>()}));
+    ShowFacts({attribute->get<A::Caption>(), attribute->get<A::UnitText>(), attribute->get<A::Description>(),
+               FloatFieldText(attribute->get<A::MinValue>(), m_separator),
+               FloatFieldText(attribute->get<A::MaxValue>(), m_separator),
+               FloatFieldText(attribute->get<A::DefaultValue>(), m_separator),
+               m_info.RequiredForText(attribute->get<A::Name>()),
+               Format(QStringLiteral("%s (id=%d)"), {attribute->get<A::Name>(), attribute->get<A::AttributeId>()})});
+}
+
+void TfrmAttributes::ShowFacts(const TAttributeFacts& facts)
+{
+    setWindowTitle(Format(QStringLiteral("Information on \"%s\""), {facts.caption}));
+    m_lblUnit->setText(facts.unit);
+    m_lblDescription->setText(facts.description);
+    m_lblMinimum->setText(facts.minimum);
+    m_lblMaximum->setText(facts.maximum);
+    m_lblDefault->setText(facts.defaultValue);
+    m_lblRequiredFor->setText(facts.requiredFor);
+    m_lblInternalName->setText(facts.internalName);
     // A fixed-size window fitted to what it now says.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

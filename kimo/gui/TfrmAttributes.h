@@ -8,6 +8,18 @@
 class QLabel;
 class TAttributeInfo;
 
+// What the window says about one value; every text as shown.
+struct TAttributeFacts {
+    QString caption;
+    QString unit;
+    QString description;
+    QString minimum;
+    QString maximum;
+    QString defaultValue;
+    QString requiredFor;
+    QString internalName;
+};
+
 class TfrmAttributes : public QDialog {
 public:
     TfrmAttributes(TAttributeInfo& info, const QString& decimalSeparator, QWidget* owner);
@@ -20,6 +32,9 @@ public:
     void ShowForButton(const QString& buttonName);
     // Fills the window; raises when the store has no such attribute.
     void ShowAttribute(const QString& name);
+    // Fills the window for a value that is no attribute of the store (the fraction
+    // of a metabolite link).
+    void ShowFacts(const TAttributeFacts& facts);
 
     QString ValueText(const char* label) const;
 

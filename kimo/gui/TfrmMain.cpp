@@ -121,7 +121,9 @@ TfrmMain::TfrmMain(const QString& selectGUID, bool askBeforeClosing, IUserInterf
     };
     BuildWindow();
     SetRequiredTexts();
-    m_singleInstance = new TSingleInstanceWindow(this);
+    // Stand-alone, a later start of the launcher must find this window also after
+    // Model versions changed its title: it keeps the name it started with.
+    m_singleInstance = new TSingleInstanceWindow(this, HostContext() ? QString() : ApplicationTitle());
 }
 
 TfrmMain::~TfrmMain() { m_connector->Stop(); }
@@ -181,6 +183,11 @@ void TfrmMain::BuildWindow()
     m_pages->setObjectName(QStringLiteral("pgcSubstance"));
     editLayout->addWidget(m_pages);
     layout->addWidget(splitter);
+    splitter->setChildrenCollapsible(false);
+    // About eight rows of substances at the default size; the rest for the pages.
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({235, 490});
 
     BuildControls();
     BuildStatusButtons(PageWidget(QStringLiteral("Status")));
@@ -198,6 +205,12 @@ void TfrmMain::BuildWindow()
     m_connector->SetObjectControlsInterchange(
         [this](int direction, TDACDatabaseClassItem* item) { Interchange(direction, item); });
     m_connector->OnActionStatusChanged = [this](const TActionStatus& status) { m_navigator->ShowActionStatus(status); };
+    // Every save through the window stamps the substance; the grid and the status
+    // page show the stamp once the save is through.
+    m_connector->OnBeforeSave = [](TDACDatabaseClassItem* item) {
+        if (auto* substance = dynamic_cast<TdciSubstances*>(item))
+            substance->UpdateLastModified();
+    };
     resize(FittingWindowSize(*this, {980, 760}));
 }
 
@@ -221,8 +234,9 @@ QWidget* TfrmMain::PageWidget(const QString& path)
             layout->addWidget(note);
             m_requiredNotes.push_back(note);
         }
-        // A page of many fields scrolls rather than making the window taller than a
-        // laptop's screen.
+        // Each page scrolls on its own, so the tallest page neither decides how few
+        // rows of the grid are left to see nor makes the window taller than a laptop's
+        // screen.
         m_pages->addTab(ScrollingArea(top, m_pages), parts[0]);
         m_pageWidgets.emplace_back(parts[0], top);
         if (parts.size() == 1)

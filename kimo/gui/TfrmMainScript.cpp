@@ -6,12 +6,14 @@
 #include "FileHelpers.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -167,6 +169,20 @@ void TEditorScript::Run(const QString& line)
                 return;
             }
         throw EKaldaError(QStringLiteral("no page ") + rest);
+    } else if (command == QLatin1String("menu")) {
+        for (QAction* action : Target()->findChildren<QAction*>())
+            if (action->text() == all) {
+                // Queued: an entry that opens a modal window must not hold up the script.
+                QTimer::singleShot(0, action, &QAction::trigger);
+                return;
+            }
+        throw EKaldaError(QStringLiteral("no menu entry ") + all);
+    } else if (command == QLatin1String("check")) {
+        auto* list = Find<QListWidget>(first);
+        const QList<QListWidgetItem*> items = list->findItems(rest, Qt::MatchExactly);
+        if (items.isEmpty())
+            throw EKaldaError(QStringLiteral("no entry ") + rest);
+        items.front()->setCheckState(Qt::Checked);
     } else if (command == QLatin1String("grab")) {
         if (!Target()->grab().save(all))
             throw EKaldaError(QStringLiteral("cannot save ") + all);

@@ -13,6 +13,8 @@
 //   choose COMBO TEXT              picks the entry TEXT with the cursor keys
 //   click BUTTON                   clicks a button (check boxes toggle)
 //   page TABS TEXT                 shows the tab with this text
+//   menu TEXT                      chooses the menu entry with this text
+//   check LIST TEXT                ticks the entry TEXT of a check list
 //   grab FILE                      saves a picture of the window
 //   wait MS                        lets the windows run for MS milliseconds
 //   waitfor FILE                   lets the windows run until FILE exists

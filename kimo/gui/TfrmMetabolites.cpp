@@ -1,24 +1,53 @@
 #include "TfrmMetabolites.h"
 
 #include "TDACGUIConnector.h"
+#include "TfrmAttributes.h"
 #include "TfrmFindInGrid.h"
 #include "TfrmMainNavigator.h"
 
+#include "TAttributeInfo.h"
+
 #include "DACErrors.h"
+#include "DACValues.h"
 #include "Format.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using S = SubstancesTable;
 using M = MetabolitesTable;
+
+namespace {
+
+// The fraction is a column of the links, not an attribute of the store, so its
+// information is the window's own.
+TAttributeFacts FractionFacts()
+{
+    return {QStringLiteral("Fraction transformed"),
+            QStringLiteral("mol.mol-1"),
+            QStringLiteral("Fraction of the parent substance that is transformed into this metabolite in this "
+                           "compartment. It must be larger than zero; a fraction above 1, or fractions of all "
+                           "metabolites adding up to more than 1, are accepted with a warning."),
+            QStringLiteral("0 (not included)"),
+            DacNullText(),
+            DacNullText(),
+            QStringLiteral("every metabolite"),
+            QStringLiteral("FRAPRTDAU")};
+}
+
+} // namespace
 
 struct TfrmMetabolites::TPage {
     const TCompartmentPage* def = nullptr;
@@ -48,7 +77,12 @@ TfrmMetabolites::TfrmMetabolites(const QString& parentGUID, IUserInterface& ui, 
     for (int i = 0; i < kPageCount; ++i)
         BuildPage(i);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
-    resize(680, 480);
+    // The page titles are long; they are shown whole and the window is made wide
+    // enough for all three.
+    m_pages->tabBar()->setElideMode(Qt::ElideNone);
+    m_pages->tabBar()->setExpanding(false);
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(std::max(680, m_pages->tabBar()->sizeHint().width() + margins + 8), 480);
 }
 
 TfrmMetabolites::~TfrmMetabolites()
@@ -99,8 +133,24 @@ void TfrmMetabolites::BuildPage(int index)
     p.edtFraction = new QLineEdit(edit);
     p.edtFraction->setObjectName(QStringLiteral("edtFraction") + p.suffix);
     InstallNoValueFiller(p.edtFraction);
+    auto* info = new QToolButton(edit);
+    info->setObjectName(QStringLiteral("btnInfoFraPrtDau") + p.suffix);
+    info->setText(QStringLiteral("i"));
+    info->setToolTip(QStringLiteral("Show information about the fraction transformed"));
+    connect(info, &QToolButton::clicked, this, [this, &p] {
+        p.navigator->Guard([this] {
+            TfrmAttributes& window =
+                TfrmAttributes::ForOwner(this, TAttributeInfo::GetSingleton(), QString(m_separator));
+            window.ShowFacts(FractionFacts());
+            window.show();
+            window.raise();
+        });
+    });
+    auto* fraction = new QHBoxLayout;
+    fraction->addWidget(p.edtFraction);
+    fraction->addWidget(info);
     form->addRow(KIMO_METABOLITE_LABEL, p.cbxMetabolite);
-    form->addRow(KIMO_FRACTION_LABEL, p.edtFraction);
+    form->addRow(KIMO_FRACTION_LABEL, fraction);
     tabLayout->addWidget(edit);
 
     p.connector->SetObjectList(&p.links);

@@ -2,6 +2,7 @@
 // checks its arguments, calls the server and turns every failure into a false
 // result plus the last error. Nothing else leaves this library (see KIMO_DLL.map).
 #include "ExportProtocol.h"
+#include "HostSignalHandlers.h"
 #include "KimoPlugin.h"
 #include "TKIMOServer.h"
 #include "TVersionInfo.h"
@@ -38,6 +39,7 @@ kimo_bool Bool(bool value) { return value ? 1 : 0; }
 template <class R, class F>
 R Export(R failed, F&& body) noexcept
 {
+    const THostSignalHandlers hostSignals;
     KimoClearLastError();
     return KimoGuarded<R>(failed, std::forward<F>(body));
 }

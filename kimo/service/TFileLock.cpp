@@ -9,14 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-TFileLock::TFileLock(const QString& path) : m_path(path)
+TFileLock::TFileLock(const QString& path) : m_path(path), m_file(path)
 {
     Check(!m_path.trimmed().isEmpty(),
           Format(QStringLiteral("%s.%s : lock file name cannot be empty"), {ClassName(), "CreateSingleton"}));
@@ -45,42 +40,11 @@ bool TFileLock::Lock(const QString& message)
     if (Locked())
         return true;
     m_failure.clear();
-    const QByteArray path = QFile::encodeName(m_path);
+    int error = 0;
     // Only "somebody else holds it" is left without a reason of its own.
-    auto failed = [&](int error) {
-        if (error != EWOULDBLOCK)
-            m_failure = Format(QStringLiteral("%s cannot be started: the lock file %s cannot be used (%s)."),
-                               {KIMO_PRODUCT_TITLE, m_path, QString::fromLocal8Bit(std::strerror(error))});
-    };
-    // Another process may unlink the file between our open and our flock (it was
-    // just leaving): then the lock we hold is on a file nobody else will see.
-    for (int attempt = 0; attempt < 3 && !Locked(); ++attempt) {
-        // O_NOFOLLOW: the folder may be shared, and emptying a planted link would
-        // empty its target.
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) {
-            failed(errno);
-            break;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            failed(S_ISREG(opened.st_mode) ? errno : EINVAL);
-            ::close(fd);
-            break;
-        }
-        struct stat named {};
-        if (::stat(path.constData(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev) {
-            ::close(fd);
-            continue;
-        }
-        // Emptied only once it is ours.
-        if (::ftruncate(fd, 0) != 0) {
-            failed(errno);
-            ::close(fd);
-            break;
-        }
-        m_fd = fd;
-    }
+    if (!m_file.TryLock(&error) && error != 0)
+        m_failure = Format(QStringLiteral("%s cannot be started: the lock file %s cannot be used (%s)."),
+                           {KIMO_PRODUCT_TITLE, m_path, QString::fromLocal8Bit(std::strerror(error))});
     if (!Locked() && !message.isEmpty())
         KimoUserInterface().Message(TMsgKind::Error, message, TButtons::OK);
     return Locked();
@@ -90,9 +54,6 @@ void TFileLock::Unlock()
 {
     if (!Locked())
         return;
-    const int fd = m_fd;
-    m_fd = -1;
-    ::unlink(QFile::encodeName(m_path).constData());
-    if (::close(fd) != 0)
+    if (!m_file.Unlock())
         throw EInOutError(Format(QStringLiteral("%s.%s : cannot close %s"), {ClassName(), "Unlock", m_path}));
 }

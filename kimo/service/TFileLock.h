@@ -3,6 +3,7 @@
 // database, held with flock() for as long as the plug-in runs. The kernel drops
 // the lock when the holder dies, so a file left behind by a crashed process is
 // simply taken over; a refused second instance never touches the holder's file.
+#include "LockFile.h"
 #include "Singleton.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ public:
     static QString LockPathFor(const QString& databasePath);
 
     const QString& Path() const { return m_path; }
-    bool Locked() const { return m_fd >= 0; }
+    bool Locked() const { return m_file.Locked(); }
     // Why the last Lock failed when no other process holds the lock (the file
     // cannot be made or opened); empty when another process holds it.
     const QString& Failure() const { return m_failure; }
@@ -35,6 +36,6 @@ private:
     explicit TFileLock(const QString& path);
 
     QString m_path;
-    int m_fd = -1;
+    TLockFile m_file;
     QString m_failure;
 };

@@ -66,6 +66,50 @@ void AssertGUID(const QString& guid, const char* operation)
 
 QString AttributeName(int column) { return QString::fromLatin1(S::fields[std::size_t(column)].spelling); }
 
+// "NAME=" of every column as the info list writes it, made once: hosts ask for
+// thousands of lists in a row.
+const std::array<QString, S::ColCount>& ItemPrefixes()
+{
+    static const std::array<QString, S::ColCount> prefixes = [] {
+        std::array<QString, S::ColCount> all;
+        for (int column = 0; column < S::ColCount; ++column)
+            all[std::size_t(column)] = (column < KIMO_FIXED_SUBSTANCE_COLUMNS ? TrsdSubstances::Name(column)
+                                                                              : AttributeName(column)) +
+                                       QLatin1Char('=');
+        return all;
+    }();
+    return prefixes;
+}
+
+QString Item(const QString& prefix, const QString& value)
+{
+    QString item;
+    item.reserve(prefix.size() + value.size());
+    item.append(prefix).append(value);
+    return item;
+}
+
+const QString kDefaultShortDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// The default short date written by hand; the same text QDate::toString gives
+// for it, at a small part of the cost. Years outside 1..9999 go the general way.
+bool DefaultShortDateText(const QDate& date, QString& text)
+{
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return false;
+    const int day = date.day();
+    const int month = date.month();
+    const char16_t digits[10] = {char16_t('0' + day / 10),           char16_t('0' + day % 10),
+                                 u'/',
+                                 char16_t('0' + month / 10),         char16_t('0' + month % 10),
+                                 u'/',
+                                 char16_t('0' + year / 1000),        char16_t('0' + year / 100 % 10),
+                                 char16_t('0' + year / 10 % 10),     char16_t('0' + year % 10)};
+    text = QString(reinterpret_cast<const QChar*>(digits), 10);
+    return true;
+}
+
 TDACDatabase& ConnectionDatabase() { return TDACDatabaseConnection::GetSingleton().GetDatabase(); }
 
 TLink ReadLink(const TrsMetabolites& recordSet)
@@ -165,7 +209,30 @@ public:
         return it == m_links.cend() ? NoLinks() : it.value();
     }
 
+    // The checksum of one of the rows held here for the texts `profile` writes, as
+    // a host asks for a substance's info list and then for its checksum: the second
+    // question finds it made. Null when not made yet, or for a row held elsewhere
+    // (an editor's substance with changes of its own).
+    struct TProfile {
+        QChar separator;
+        QString shortDateFormat;
+        std::array<bool, S::ColCount> required{};
+        bool operator==(const TProfile&) const = default;
+    };
+    std::optional<QString>* ChecksumOf(const Row& row, const TProfile& profile)
+    {
+        if (m_rows.empty() || &row < m_rows.data() || &row >= m_rows.data() + m_rows.size())
+            return nullptr;
+        if (!(m_profile == profile)) {
+            m_profile = profile;
+            m_checksums.assign(m_rows.size(), std::nullopt);
+        }
+        return &m_checksums[std::size_t(&row - m_rows.data())];
+    }
+
 private:
+    TProfile m_profile;
+    std::vector<std::optional<QString>> m_checksums;
     std::vector<Row> m_rows;
     QHash<QString, int> m_index;
     QHash<QString, QList<TLink>> m_links;
@@ -206,6 +273,17 @@ std::shared_ptr<TSource> SourceForQuestion()
     if (cache.snapshot)
         return cache.snapshot;
     return std::make_shared<TDirectSource>(database);
+}
+
+// Where the checksum of `row` is kept while the snapshot serving this question
+// lives; nullptr when the question is not answered from the snapshot.
+std::optional<QString>* KeptChecksum(TSource& source, const Row& row, QChar separator, const QString& shortDateFormat,
+                                     const std::array<bool, S::ColCount>& required)
+{
+    TStoreCache& cache = Cache();
+    if (cache.snapshot.get() != &source)
+        return nullptr;
+    return cache.snapshot->ChecksumOf(row, TSnapshotSource::TProfile{separator, shortDateFormat, required});
 }
 
 // The attributes an OptCofFreCode value switches on.
@@ -267,8 +345,14 @@ QString TSubstanceInfo::ValueText(const Row& row, int column) const
         return IsNullInteger(*integer) ? QString() : QString::number(*integer);
     if (const auto* number = std::get_if<double>(&value))
         return IsNullFloat(*number) ? QString() : InfoFloatText(*number, m_separator);
-    if (const auto* stamp = std::get_if<QDateTime>(&value))
-        return IsNullDateTime(*stamp) ? QString() : stamp->date().toString(m_shortDateFormat);
+    if (const auto* stamp = std::get_if<QDateTime>(&value)) {
+        if (IsNullDateTime(*stamp))
+            return QString();
+        QString text;
+        if (m_shortDateFormat == kDefaultShortDateFormat && DefaultShortDateText(stamp->date(), text))
+            return text;
+        return stamp->date().toString(m_shortDateFormat);
+    }
     return YesNoText(std::get<bool>(value));
 }
 
@@ -319,29 +403,34 @@ QString TSubstanceInfo::Checksum(const Row& row, const ColumnFlags& required) co
 QStringList TSubstanceInfo::InfoList(TSource& source, const Row& row, bool requiredOnly,
                                      const ColumnFlags& required) const
 {
+    const std::array<QString, S::ColCount>& prefixes = ItemPrefixes();
     QStringList items;
     items.reserve(S::ColCount + 3);
-    const auto item = [](const QString& name, const QString& value) { return name + QLatin1Char('=') + value; };
     for (int column = 0; column < KIMO_FIXED_SUBSTANCE_COLUMNS; ++column)
-        items << item(TrsdSubstances::Name(column), ValueText(row, column));
+        items << Item(prefixes[std::size_t(column)], ValueText(row, column));
     // The counted texts serve the list and its checksum alike.
     QStringList counted;
+    counted.reserve(S::ColCount);
     for (int column = KIMO_FIXED_SUBSTANCE_COLUMNS; column < S::ColCount; ++column) {
         const bool counts = IsCounted(row, column, required);
         if (requiredOnly && !counts)
             continue;
         const QString text = ValueText(row, column);
-        items << item(AttributeName(column), text);
+        items << Item(prefixes[std::size_t(column)], text);
         if (counts)
             counted << text;
     }
     QSet<QString> visited;
     const bool metabolitesComplete =
         MetabolitesComplete(source, std::get<QString>(row[S::SubstanceGuid]), visited, required);
+    const auto item = [](const QString& name, const QString& value) { return name + QLatin1Char('=') + value; };
     items << item(KIMO_INFO_INCOMPLETE, YesNoText(!IsComplete(row, required)));
     items << item(KIMO_INFO_INCOMPLETE_METABS, YesNoText(!metabolitesComplete));
-    items << item(KIMO_INFO_CHECKSUM,
-                  counted.isEmpty() ? QString() : CalcCRC32FromString(ListTextJoin(counted, QLatin1Char(','))));
+    const QString checksum =
+        counted.isEmpty() ? QString() : CalcCRC32FromString(ListTextJoin(counted, QLatin1Char(',')));
+    if (std::optional<QString>* kept = KeptChecksum(source, row, m_separator, m_shortDateFormat, required))
+        *kept = checksum;
+    items << item(KIMO_INFO_CHECKSUM, checksum);
     return items;
 }
 
@@ -465,7 +554,14 @@ QString TSubstanceInfo::GetSubstanceChecksumByGUID(const QString& guid) const
     const Row* row = source->Substance(guid);
     if (!row)
         return {};
-    return Checksum(*row, RequiredColumns());
+    const ColumnFlags required = RequiredColumns();
+    std::optional<QString>* kept = KeptChecksum(*source, *row, m_separator, m_shortDateFormat, required);
+    if (kept && *kept)
+        return **kept;
+    const QString checksum = Checksum(*row, required);
+    if (kept)
+        *kept = checksum;
+    return checksum;
 }
 
 // --- the error report ---------------------------------------------------------------------

@@ -141,8 +141,9 @@ public:
     TEngineExit RunZolvar(const TPaddyAssessmentData& d, const QStringList& environment = {})
     {
         QFile::remove(InZolvar("42.e2z"));
-        if (QFile::exists(InVelda("42.e2z")))
+        if (QFile::exists(InVelda("42.e2z"))) {
             EXPECT_TRUE(QFile::copy(InVelda("42.e2z"), InZolvar("42.e2z")));
+        }
         return Run("Devaravuvuv", WriteZolvarInput(d, ZolvarDir(), plugin), environment);
     }
 
@@ -270,8 +271,9 @@ TEST_F(PaddyStandInTest, BadInputLeavesAnErrorFileAndNoMarker)
         ASSERT_EQ(RunVelda(d).Code, 0);
         c.spoil(*this, d);
         QFile::remove(InZolvar("42.e2z"));
-        if (QFile::exists(InVelda("42.e2z")))
+        if (QFile::exists(InVelda("42.e2z"))) {
             ASSERT_TRUE(QFile::copy(InVelda("42.e2z"), InZolvar("42.e2z")));
+        }
         const QString input = WriteZolvarInput(d, ZolvarDir(), plugin);
         if (scenarioRainMissing)
             QFile::remove(InZolvar("Paddy_Test.rai"));

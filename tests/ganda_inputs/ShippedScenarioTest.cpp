@@ -82,8 +82,9 @@ TEST_F(ShippedScenarioTest, BothEnginesRunOnTheShippedScenarios)
         }
         const QString veldaInput = WriteVeldaPaddyInput(*data, velda, DataPath() + "/projects", plugin, "True");
         const QStringList lines = CrLfLines(veldaInput);
-        if (scenario == 1)
+        if (scenario == 1) {
             EXPECT_TRUE(lines.contains("20-Jul        AppCrpUsr      0.75     0.70")) << lines.join("\n");
+        }
         const QString stem = data->Scenario.Caption;
         EXPECT_TRUE(CrLfLines(velda + "/" + stem + ".pnd").value(0).startsWith("* Ponding depth " + stem));
         ASSERT_EQ(RunEngine("Varurodeda", veldaInput), 0);
@@ -92,8 +93,9 @@ TEST_F(ShippedScenarioTest, BothEnginesRunOnTheShippedScenarios)
         EXPECT_TRUE(QFile::exists(DataPath() + "/projects/" + data->Scenario.Caption + ".bfo"));
 
         const QString zolvarInput = WriteZolvarInput(*data, zolvar, plugin);
-        if (scenario == 2)
+        if (scenario == 2) {
             EXPECT_TRUE(CrLfLines(zolvarInput).contains("20                 TemRefSed_PAR (C)"));
+        }
         EXPECT_TRUE(CrLfLines(zolvar + "/" + stem + ".met").value(0).startsWith("* Weather station " + stem + " for Zolvar"));
         ASSERT_TRUE(QFile::copy(velda + "/" + id + ".e2z", zolvar + "/" + id + ".e2z"));
         ASSERT_EQ(RunEngine("Devaravuvuv", zolvarInput), 0);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -64,6 +65,8 @@ TEST_F(MainWindowTest, ListsEditsAndSavesASubstance)
     auto window = Open(Guid(QStringLiteral("MET1")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("KIMO 1.0.3.2"));
     DacGrid& grid = Grid(*window);
+    // At the default size the grid shows a useful number of substances.
+    EXPECT_GE(grid.viewport()->height(), 7 * grid.verticalHeader()->defaultSectionSize());
     ASSERT_EQ(grid.RowCount(), 4);
     QStringList codes;
     for (int row = 1; row < grid.RowCount(); ++row)

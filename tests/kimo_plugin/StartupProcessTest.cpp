@@ -4,10 +4,12 @@
 // same runs as an ordinary user, who cannot write the system's lock folders.
 #include "KimoPluginFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -22,9 +24,12 @@ const passwd* NobodyUser() { return ::getpwnam("nobody"); }
 
 class THost {
 public:
-    THost(const TPluginScratch& scratch, TRunAs runAs, const QString& separator = QStringLiteral("."))
+    THost(const TPluginScratch& scratch, TRunAs runAs, const QString& separator = QStringLiteral("."),
+          bool defaultSignals = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (defaultSignals)
+            env.insert(QStringLiteral("KIMO_HOST_DEFAULT_SIGNALS"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.Path(QStringLiteral("home/data")));
         QStringList arguments{QStringLiteral(KIMO_TEST_LIBRARY), separator};
@@ -65,6 +70,23 @@ public:
         if (line.isEmpty())
             return QStringLiteral("<no answer; stderr: %1>").arg(QString::fromUtf8(m_process.readAllStandardError()));
         return line;
+    }
+    // The next line the host writes, waiting at most `timeoutMs`.
+    QString NextLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine() && !deadline.hasExpired() &&
+               m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    void Signal(int signal) { ::kill(pid_t(m_process.processId()), signal); }
+    // Whether the host ended within `timeoutMs`, killed by `signal`.
+    bool EndedBySignal(int signal, int timeoutMs)
+    {
+        if (!m_process.waitForFinished(timeoutMs))
+            return false;
+        return m_process.exitStatus() == QProcess::CrashExit && m_process.exitCode() == signal;
     }
     // Ends the host the normal way (Destroy); what it said last.
     QString Stop()
@@ -146,6 +168,27 @@ TEST_P(StartupProcessTest, FirstStartInstallsLocksAndRefusesASecondProcess)
     THost third(scratch, GetParam());
     EXPECT_EQ(third.Outcome(), kCreated);
     EXPECT_EQ(third.Stop(), QStringLiteral("destroyed"));
+}
+
+// The embedded engine inside the plug-in must not take the host's signals: a C
+// host's own SIGTERM handler still runs after Create, and a host that left
+// SIGTERM alone is ended by it.
+TEST_P(StartupProcessTest, HostKeepsItsOwnSignalHandlers)
+{
+    scratch.SetUserDatabase(scratch.Path(QStringLiteral("db/kimo_db.fdb")));
+    {
+        THost host(scratch, GetParam());
+        ASSERT_EQ(host.Outcome(), kCreated);
+        for (int round = 0; round < 2; ++round) {
+            host.Signal(SIGTERM);
+            EXPECT_EQ(host.NextLine(5000), QStringLiteral("term-handled")) << "round " << round;
+        }
+        EXPECT_EQ(host.Stop(), QStringLiteral("destroyed"));
+    }
+    THost plain(scratch, GetParam(), QStringLiteral("."), true);
+    ASSERT_EQ(plain.Outcome(), kCreated);
+    plain.Signal(SIGTERM);
+    EXPECT_TRUE(plain.EndedBySignal(SIGTERM, 5000));
 }
 
 TEST_P(StartupProcessTest, LockOfAKilledHolderIsTakenOver)

@@ -4,16 +4,38 @@
  *
  * Usage: kimo_plugin_host LIBRARY SEPARATOR
  * Output: "created 1|0 <last error>" (line breaks of the error shown as "|"),
- *         then "destroyed" once standard input has ended. */
+ *         "term-handled" each time its own SIGTERM handler runs,
+ *         then "destroyed" once standard input has ended.
+ * The host installs its SIGTERM handler before Create, as a program with a
+ * shutdown of its own does, unless KIMO_HOST_DEFAULT_SIGNALS is set; the plug-in
+ * must leave the handler, or the default action, in place. */
 #include "KIMO_DLL.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+static void on_sigterm(int signal)
+{
+    static const char line[] = "term-handled\n";
+    (void)signal;
+    if (write(STDOUT_FILENO, line, sizeof line - 1) < 0)
+        _exit(3);
+}
 
 int main(int argc, char **argv)
 {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = on_sigterm;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    if (!getenv("KIMO_HOST_DEFAULT_SIGNALS"))
+        sigaction(SIGTERM, &action, NULL);
+
     if (argc != 3) {
         fprintf(stderr, "usage: %s LIBRARY SEPARATOR\n", argv[0]);
         return 2;

@@ -75,6 +75,30 @@ TEST_F(SnapshotTest, SnapshotAnswersAsTheDatabaseDoes)
     EXPECT_TRUE(TSubstanceInfo::SnapshotInUse());
 }
 
+// Hosts with different decimal separators may ask about the same substance while
+// one snapshot lives: the checksum made for one of them must not answer the other.
+TEST_F(SnapshotTest, ChecksumsMadeFromTheSnapshotFollowTheAsker)
+{
+    const auto ask = [this] {
+        QStringList answers;
+        for (const QChar separator : {QLatin1Char('.'), QLatin1Char(','), QLatin1Char('.')}) {
+            const TSubstanceInfo info(separator);
+            answers << ListTextJoin(info.GetSubstanceInfoListByGUID(a, true));
+            answers << info.GetSubstanceChecksumByGUID(a) << info.GetSubstanceChecksumByGUID(b);
+        }
+        return answers;
+    };
+    QStringList direct;
+    {
+        const TSnapshotSetting never(-1);
+        direct = ask();
+    }
+    ASSERT_NE(direct[1], direct[4]) << "the separator must change the checksum for this test to say anything";
+    const TSnapshotSetting always(0);
+    EXPECT_EQ(ask(), direct);
+    EXPECT_TRUE(TSubstanceInfo::SnapshotInUse());
+}
+
 TEST_F(SnapshotTest, ARunOfQuestionsSwitchesToTheSnapshot)
 {
     const TSnapshotSetting afterThree(3);

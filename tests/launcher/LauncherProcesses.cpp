@@ -51,7 +51,8 @@ bool TLauncherProcesses::XToolsAvailable()
 
 QStringList TLauncherProcesses::TwoLaunchersUnderX(const QProcessEnvironment& env, const QString& scriptPath,
                                                    const QString& ready, const QString& title,
-                                                   const QString& closeFile, QString* errors) const
+                                                   const QString& closeFile, QString* errors,
+                                                   int secondTimeoutS) const
 {
     QFile file(scriptPath);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,13 +64,15 @@ until %1; do
   i=$((i + 1)); if [ $i -gt 600 ]; then echo "editor not shown"; kill $first; exit 1; fi
   sleep 0.05
 done
-timeout 5 "$1"; echo "second=$?"
+timeout %2 "$1"; echo "second=$?"
 sleep 0.3
 echo "windows=$(xwininfo -root -tree | grep -c "\"$2\"")"
+echo "boxes=$(xwininfo -root -tree | grep -c '"Error"')"
 : > "$3"
 wait $first; echo "first=$?"
 )sh")
                    .arg(ready)
+                   .arg(secondTimeoutS)
                    .toUtf8());
     file.close();
 
@@ -77,7 +80,7 @@ wait $first; echo "first=$?"
     run.setProcessEnvironment(env);
     run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
               {QStringLiteral("-a"), QStringLiteral("/bin/sh"), scriptPath, m_launcher, title, closeFile});
-    EXPECT_TRUE(run.waitForFinished(90000));
+    EXPECT_TRUE(run.waitForFinished(180000));
     if (errors)
         *errors = QString::fromLocal8Bit(run.readAllStandardError());
     return QString::fromLocal8Bit(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

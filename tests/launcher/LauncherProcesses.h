@@ -24,13 +24,15 @@ public:
     QStringList Sockets() const;
 
     // Under xvfb-run with `env`: a first launcher; once the shell condition
-    // `ready` holds, a second one that must end within 5 s; the number of windows
-    // titled `title`; then `closeFile` is made and the first awaited. The output's
-    // lines: "second=<exit code>", "windows=<count>", "first=<exit code>".
+    // `ready` holds, a second one that must end within `secondTimeoutS`; the number
+    // of windows titled `title` and of error boxes; then `closeFile` is made and the
+    // first awaited. The output's lines: "second=<exit code>", "windows=<count>",
+    // "boxes=<count>", "first=<exit code>".
     // xvfb-run and xwininfo (scripts/install-deps.sh installs them).
     static bool XToolsAvailable();
     QStringList TwoLaunchersUnderX(const QProcessEnvironment& env, const QString& scriptPath, const QString& ready,
-                                   const QString& title, const QString& closeFile, QString* errors = nullptr) const;
+                                   const QString& title, const QString& closeFile, QString* errors = nullptr,
+                                   int secondTimeoutS = 5) const;
 
 private:
     QString m_launcher;

@@ -186,7 +186,7 @@ TEST_F(LauncherTest, UnderAnXServerOneEditorWindowServesBothLaunchers)
         Environment(), scratch.Path(QStringLiteral("two-launchers.sh")),
         QStringLiteral("grep -q \"^OpenUI shown listening=1\" '%1' 2>/dev/null").arg(log),
         QStringLiteral("KIMO Stub 1.0.0.0"), closeFile, &errors);
-    EXPECT_EQ(output, (QStringList{"second=0", "windows=1", "first=0"})) << output.join('\n') << errors;
+    EXPECT_EQ(output, (QStringList{"second=0", "windows=1", "boxes=0", "first=0"})) << output.join('\n') << errors;
     EXPECT_EQ(Count(kActivated), 1);
     EXPECT_EQ(Count("Create "), 1);
 }

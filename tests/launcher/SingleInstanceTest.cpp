@@ -1,5 +1,6 @@
 // The single-instance socket shared by the launcher and the editor windows, in one
-// process: the asking side blocks, so the listening side is served afterwards.
+// process: the asking side runs on a thread of its own, as another program would,
+// while this thread serves the listening side.
 #include "TestSupport.h"
 
 #include "FileHelpers.h"
@@ -9,9 +10,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -62,6 +66,18 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // Asks for the window from another thread while this one serves; whether it
+    // answered.
+    static bool AskFromAnotherProgram(const QString& title, int answerTimeoutMs = 2000)
+    {
+        std::future<bool> answered = std::async(std::launch::async, [title, answerTimeoutMs] {
+            return ActivateRunningInstance(title, 500, answerTimeoutMs);
+        });
+        while (answered.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return answered.get();
+    }
+
     // Sends raw bytes as another program of this user could.
     static void Send(const QString& title, const QByteArray& bytes)
     {
@@ -89,7 +105,7 @@ TEST_F(SingleInstanceTest, OnlyTheActivateRequestIsServed)
     ASSERT_TRUE(server.Listen(title));
     EXPECT_TRUE(SingleInstanceSocketPath(title).startsWith(scratch.Path(QStringLiteral("run/"))));
 
-    EXPECT_TRUE(ActivateRunningInstance(title, 200, 10));
+    EXPECT_TRUE(AskFromAnotherProgram(title));
     Serve([&] { return requests == 1; });
     EXPECT_EQ(requests, 1);
 
@@ -111,7 +127,7 @@ TEST_F(SingleInstanceTest, ARunningWindowKeepsItsName)
     EXPECT_FALSE(second.Listen(title));
     int requests = 0;
     QObject::connect(&first, &TSingleInstanceServer::ActivateRequested, [&] { ++requests; });
-    EXPECT_TRUE(ActivateRunningInstance(title, 200, 10));
+    EXPECT_TRUE(AskFromAnotherProgram(title));
     Serve([&] { return requests == 1; });
     EXPECT_EQ(requests, 1);
 
@@ -136,7 +152,7 @@ TEST_F(SingleInstanceTest, WindowListensUnderItsCurrentTitleWhileShown)
     EXPECT_FALSE(ActivateRunningInstance(QStringLiteral("KIMO 1.0.3.2"), 200, 10));
 
     window.showMinimized();
-    EXPECT_TRUE(ActivateRunningInstance(window.windowTitle(), 200, 10));
+    EXPECT_TRUE(AskFromAnotherProgram(window.windowTitle()));
     Serve([&] { return !window.isMinimized(); });
     EXPECT_FALSE(window.isMinimized());
 
@@ -164,7 +180,7 @@ TEST_F(SingleInstanceTest, SocketStaysInAPrivateFolderWhenTheRuntimeFolderIsRefu
     int requests = 0;
     QObject::connect(&server, &TSingleInstanceServer::ActivateRequested, [&] { ++requests; });
     ASSERT_TRUE(server.Listen(title));
-    EXPECT_TRUE(ActivateRunningInstance(title, 200, 10));
+    EXPECT_TRUE(AskFromAnotherProgram(title));
     Serve([&] { return requests == 1; });
     EXPECT_EQ(requests, 1);
     server.Close();
@@ -174,4 +190,72 @@ TEST_F(SingleInstanceTest, SocketStaysInAPrivateFolderWhenTheRuntimeFolderIsRefu
     EXPECT_EQ(SingleInstanceSocketPath(title), QString());
     EXPECT_FALSE(server.Listen(title));
     EXPECT_FALSE(ActivateRunningInstance(title, 200, 10));
+}
+
+// A socket that takes the connection and never answers is no window: a new start
+// is not sent away by it, and a new window takes its name over.
+TEST_F(SingleInstanceTest, SilentPeerIsNoRunningWindow)
+{
+    const QString title = QStringLiteral("KIMO 1.0.3.2");
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(SingleInstanceSocketPath(title)));
+    EXPECT_FALSE(AskFromAnotherProgram(title, 300));
+
+    TSingleInstanceServer server;
+    int requests = 0;
+    QObject::connect(&server, &TSingleInstanceServer::ActivateRequested, [&] { ++requests; });
+    ASSERT_TRUE(server.Listen(title));
+    EXPECT_TRUE(AskFromAnotherProgram(title));
+    Serve([&] { return requests == 1; });
+    EXPECT_EQ(requests, 1);
+}
+
+// Opened stand-alone, the editor keeps the name it was shown with: choosing model
+// versions changes its title, and a later start must still find it.
+TEST_F(SingleInstanceTest, WindowWithAFixedNameIsFoundAfterItsTitleChanged)
+{
+    const QString name = QStringLiteral("KIMO 1.0.3.2");
+    QWidget window;
+    window.setWindowTitle(name);
+    auto* instance = new TSingleInstanceWindow(&window, name);
+    window.show();
+    window.setWindowTitle(name + QStringLiteral(" - Data required for VELDA for Ganda"));
+    EXPECT_EQ(instance->Server().Title(), name);
+    EXPECT_TRUE(AskFromAnotherProgram(name));
+    EXPECT_FALSE(AskFromAnotherProgram(window.windowTitle(), 300));
+    window.hide();
+    EXPECT_FALSE(instance->Server().IsListening());
+}
+
+// A start claims its name before its window exists; a second start waits for that
+// window, or takes the claim over once the first start has ended.
+TEST_F(SingleInstanceTest, ClaimedNameMakesASecondStartWait)
+{
+    const QString title = QStringLiteral("KIMO 1.0.3.2");
+    TSingleInstanceClaim first;
+    ASSERT_TRUE(first.TryClaim(title));
+    TSingleInstanceClaim second;
+    EXPECT_FALSE(second.TryClaim(title));
+    EXPECT_EQ(WaitForRunningInstance(title, second, 300), TInstanceWait::TimedOut);
+    EXPECT_EQ(WaitForRunningInstance(title, second, 5000, [] { return true; }), TInstanceWait::Stopped);
+
+    // The first start's window appears: the second start brings it forward.
+    TSingleInstanceServer server;
+    int requests = 0;
+    QObject::connect(&server, &TSingleInstanceServer::ActivateRequested, [&] { ++requests; });
+    ASSERT_TRUE(server.Listen(title));
+    std::future<TInstanceWait> waited =
+        std::async(std::launch::async, [&] { return WaitForRunningInstance(title, second, 5000); });
+    while (waited.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(waited.get(), TInstanceWait::Activated);
+    Serve([&] { return requests == 1; });
+    EXPECT_EQ(requests, 1);
+    server.Close();
+
+    // The first start ends: the name is free for the second.
+    first.Release();
+    EXPECT_EQ(WaitForRunningInstance(title, second, 300), TInstanceWait::Claimed);
+    EXPECT_TRUE(second.Claimed());
+    EXPECT_FALSE(first.TryClaim(title));
 }

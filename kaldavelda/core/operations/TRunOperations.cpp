@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,19 +71,29 @@ void TRunOperations::RefreshResultStates()
         return;
     const QString directory = RunDirectory();
     const QString available = QLatin1String(ResultState::Available);
-    TKeepPosition keep(runs);
-    for (runs.First(); !runs.Eof(); runs.Next()) {
-        const qint32 runId = CurrentRunId();
+    // The rows are read where they are held; the cursor moves only to a run whose
+    // states change. Moving it to every run would have every watcher of the cursor
+    // (the grid, the run pages) follow each of them: minutes for a large project.
+    const int runIdField = runs.FieldIndex(Col(RunColumn::RunId));
+    const int summaryField = runs.FieldIndex(Col(RunColumn::ResultsSummary));
+    const int detailedField = runs.FieldIndex(Col(RunColumn::ResultsDetailed));
+    const int reportField = runs.FieldIndex(Col(RunColumn::ResultsReport));
+    std::optional<TKeepPosition> keep;
+    for (int row = 0; row < runs.RowCount(); ++row) {
+        const qint32 runId = qint32(runs.RowValue(row, runIdField).toLongLong());
         TRunValues changes;
-        if (runs.Text(Col(RunColumn::ResultsSummary)) == available && !HasSummary(directory, runId))
+        if (runs.RowValue(row, summaryField).toString() == available && !HasSummary(directory, runId))
             changes.push_back({RunColumn::ResultsSummary, QLatin1String(ResultState::NotAvailable)});
-        if (runs.Text(Col(RunColumn::ResultsDetailed)) == available && !HasDetailed(directory, runId))
+        if (runs.RowValue(row, detailedField).toString() == available && !HasDetailed(directory, runId))
             changes.push_back({RunColumn::ResultsDetailed, QLatin1String(ResultState::NotAvailable)});
-        if (IsYes(runs.Text(Col(RunColumn::ResultsReport))) && !HasReport(directory, runId))
+        if (IsYes(runs.RowValue(row, reportField).toString()) && !HasReport(directory, runId))
             changes.push_back({RunColumn::ResultsReport, QStringLiteral("No")});
         if (changes.empty())
             continue;
         changes.insert(changes.begin(), {RunColumn::DisableResults, QStringLiteral("No")});
+        if (!keep)
+            keep.emplace(runs);
+        runs.MoveTo(row);
         PostRunValues(m_dm, runs, changes);
     }
 }
