@@ -5,16 +5,28 @@
 //   Ganda [--settings FILE] --calculate PROJECTID
 //                                                runs the project's selected
 //                                                assessments without a window
+//   Ganda [--settings FILE] --results PROJECTID  the stored results of the project's
+//                                                assessments
+//   (both take --format text|json|csv)
 //   Ganda --help                                 the usage and where the user guide's
 //                                                page on scripting is
 // FILE is the settings file (default: Ganda.ini next to the program).
+#include "ResultFormat.h"
 #include "TGandaServices.h"
+
+#include <QList>
+#include <QPair>
+#include <QVariant>
 
 #include <QStringList>
 
 #include <cstdio>
 
 class IUserInterface;
+
+// The numbers of the engines' summaries in an assessment's stored report, by the
+// engines' own names (a date that goes with a value as NAME_date), in report order.
+QList<QPair<QString, QVariant>> StoredSummaryValues(const QString& report);
 
 class TGandaProgram {
 public:
@@ -27,7 +39,7 @@ public:
     // termination signal ended the program.
     int Run(const QStringList& arguments);
 
-    // Whether the arguments ask for the calculation without a window.
+    // Whether the arguments ask for work without a window (calculation or results).
     static bool WantsCalculation(const QStringList& arguments);
     // Whether the arguments ask for the usage (needs neither a window nor a display).
     static bool WantsHelp(const QStringList& arguments);
@@ -38,10 +50,13 @@ private:
     int RunWindow(const TGandaStartOptions& options);
     // One line per selected assessment: its ID, a tab, and "OK" or its error message.
     int Calculate(const TGandaStartOptions& options, qint32 projectID);
+    // One row per assessment of the project with its stored summary values.
+    int Results(const TGandaStartOptions& options, qint32 projectID);
     void Report(const QString& message, bool box);
     void Print(std::FILE* stream, const QString& line);
 
     IUserInterface& m_ui;
     std::FILE* m_output;
     std::FILE* m_errors;
+    TResultFormat m_format = TResultFormat::Text;
 };

@@ -1,6 +1,7 @@
 #include "TfrmDetailedOutputGraphs2.h"
 
 #include "DatasetModel.h"
+#include "Errors.h"
 #include "FileHelpers.h"
 #include "Format.h"
 #include "ProcessRunner.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,7 +81,9 @@ TfrmDetailedOutputGraphs2::TfrmDetailedOutputGraphs2(TdmVelda& dm, IUserInterfac
     m_depthPanel = ListPanel(this, "pnlDepths", "Real output depths (m):", m_depths, "clbDepths");
     m_substancePanel = ListPanel(this, "pnlSubstances", "Substances:", m_substances, "clbSubstances");
     m_datePanel = ListPanel(this, "pnlDates", "Output dates:", m_dates, "clbDates");
-    for (QWidget* panel : {m_depthPanel, m_substancePanel, m_datePanel})
+    m_comparePanel = ListPanel(this, "pnlCompareRuns", "Compare with runs:", m_compareRuns, "clbCompareRuns");
+    m_compareRuns->setToolTip(QStringLiteral("The same series of the checked runs are drawn in the same graph"));
+    for (QWidget* panel : {m_depthPanel, m_substancePanel, m_datePanel, m_comparePanel})
         lists->addWidget(panel);
     for (QListWidget* list : {m_substances, m_dates})
         connect(list, &QListWidget::itemChanged, this, [this, list](QListWidgetItem* item) { SingleCheck(list, item); });
@@ -138,6 +142,7 @@ void TfrmDetailedOutputGraphs2::FillLists()
     m_depths->clear();
     m_substances->clear();
     m_dates->clear();
+    m_compareRuns->clear();
     Status(QStringLiteral("Filling output depth list..."));
     m_run = std::make_unique<TGraphRun>(m_dm.Database(), m_runId, m_runDirectory);
     for (const QString& depth : m_run->Depths())
@@ -150,6 +155,19 @@ void TfrmDetailedOutputGraphs2::FillLists()
     const QStringList& dates = m_run->ProfileDates();
     for (int i = 0; i < dates.size(); ++i)
         AddCheckItem(m_dates, dates[i], i == dates.size() - 1);
+    // The project's other runs with detailed output, none checked.
+    QSqlQuery others = ExecSQL(m_dm.Database(),
+                               Format("SELECT R.RUNID, R.NAME FROM RUNS R JOIN RUNS C ON C.PROJECTID = R.PROJECTID "
+                                      "WHERE C.RUNID = %d AND R.RUNID <> C.RUNID AND UPPER(R.RESULTSDETAILED) = "
+                                      "'AVAILABLE' ORDER BY R.RUNID",
+                                      {m_runId}));
+    while (others.next()) {
+        AddCheckItem(m_compareRuns, Format("%d: %s", {others.value(0).toInt(), others.value(1).toString()}), false);
+        QListWidgetItem* item = m_compareRuns->item(m_compareRuns->count() - 1);
+        item->setData(Qt::UserRole, others.value(0).toInt());
+        item->setToolTip(item->text()); // long names do not fit the list
+    }
+    m_comparePanel->setVisible(m_compareRuns->count() > 0);
     if (m_run->OutputFilePath().isEmpty())
         m_ui.ShowError(QStringLiteral("Internal error: output file not found"));
 }
@@ -242,11 +260,25 @@ QString TfrmDetailedOutputGraphs2::CreateXYSetFile(const std::optional<TGraphTem
     QList<bool> depthChecked;
     for (int i = 0; i < m_depths->count(); ++i)
         depthChecked << (m_depths->item(i)->checkState() == Qt::Checked);
-    const TGraphRequest request =
-        m_run->Request(TGraphRun::VariablesSelectedForGraph(m_dm.Database()), depthChecked, CheckedTexts(m_substances),
-                       CheckedTexts(m_dates), graphTemplate);
+    const QStringList variables = TGraphRun::VariablesSelectedForGraph(m_dm.Database());
+    QList<TGraphRequest> requests{
+        m_run->Request(variables, depthChecked, CheckedTexts(m_substances), CheckedTexts(m_dates), graphTemplate)};
+    // A compared run draws the depths checked here that its own output has.
+    const QStringList checkedDepths = CheckedTexts(m_depths);
+    for (int i = 0; i < m_compareRuns->count(); ++i) {
+        if (m_compareRuns->item(i)->checkState() != Qt::Checked)
+            continue;
+        const TGraphRun other(m_dm.Database(), m_compareRuns->item(i)->data(Qt::UserRole).toInt(), m_runDirectory);
+        if (other.OutputFilePath().isEmpty())
+            throw EKaldaError(Format("Internal error: output file not found (run %d)", {other.RunId()}));
+        QList<bool> otherDepths;
+        for (const QString& depth : other.Depths())
+            otherDepths << checkedDepths.contains(depth);
+        requests << other.Request(variables, otherDepths, CheckedTexts(m_substances), CheckedTexts(m_dates),
+                                  graphTemplate);
+    }
     const QString path = QDir(m_runDirectory).filePath(QLatin1String(kXYSetFileName));
-    WriteXYSetFile(path, XYSetLines(request));
+    WriteXYSetFile(path, XYSetComparisonLines(requests));
     return path;
 }
 

@@ -60,9 +60,13 @@ private:
     QListWidget* m_depths = nullptr;
     QListWidget* m_substances = nullptr;
     QListWidget* m_dates = nullptr;
+    // Further runs of the project whose same series join the graph, each labelled
+    // by its run.
+    QListWidget* m_compareRuns = nullptr;
     QWidget* m_depthPanel = nullptr;
     QWidget* m_substancePanel = nullptr;
     QWidget* m_datePanel = nullptr;
+    QWidget* m_comparePanel = nullptr;
     QPushButton* m_graph = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_graphUsingTemplate = nullptr;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <memory>
@@ -292,7 +293,7 @@ TXYGraph ParseXYSet(const QString& text, const QString& dataFolder)
                 l->filters << TFilter{column, words[i + 1].toUtf8()};
                 l->widest = std::max(l->widest, column);
             }
-            graph.series << TXYSeries{QString(), words[1], {}};
+            graph.series << TXYSeries{QString(), words[1], {}, l->x.bare && l->x.column == 1};
             dataLines.push_back(std::move(l));
         } else {
             graph.warnings << QStringLiteral("line %1: unknown command %2, skipped").arg(lineNumber).arg(command);
@@ -333,6 +334,22 @@ QByteArray SeriesCsv(const TXYGraph& graph)
                 row << number(s.points[i].y());
             rows << row.join(QLatin1Char(','));
         }
+    } else if (std::all_of(graph.series.begin(), graph.series.end(), [](const TXYSeries& s) { return s.timeAxis; })) {
+        // Runs compared over time may differ in their output interval or period.
+        std::map<double, QStringList> byTime;
+        for (int c = 0; c < graph.series.size(); ++c)
+            for (const QPointF& p : graph.series[c].points) {
+                QStringList& row = byTime[p.x()];
+                if (row.isEmpty())
+                    row = QStringList(graph.series.size(), QString());
+                row[c] = number(p.y());
+            }
+        QStringList header{CsvField(graph.XAxisTitle())};
+        for (const TXYSeries& s : graph.series)
+            header << CsvField(s.label);
+        rows << header.join(QLatin1Char(','));
+        for (const auto& [x, cells] : byTime)
+            rows << number(x) + QLatin1Char(',') + cells.join(QLatin1Char(','));
     } else {
         rows << QStringLiteral("series,%1,%2").arg(CsvField(graph.XAxisTitle()), CsvField(graph.YAxisTitle()));
         for (const TXYSeries& s : graph.series)

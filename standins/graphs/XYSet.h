@@ -29,6 +29,7 @@ struct TXYSeries {
     QString label;
     QString dataFile;
     QVector<QPointF> points;
+    bool timeAxis = false; // x is the data file's first column: the time
 };
 
 struct TXYGraph {
@@ -60,7 +61,9 @@ TXYGraph ReadXYSet(const QString& path, const QString& dataFolder);
 TXYGraph ParseXYSet(const QString& text, const QString& dataFolder);
 
 // The series as comma-separated values: one x column and one column per series when
-// every series has the same x values, otherwise one row per point ("series,x,y").
+// every series has the same x values, or when every series runs over time (then the
+// x column holds the times of all series and a series without a value at a time has
+// an empty cell); otherwise one row per point ("series,x,y").
 QByteArray SeriesCsv(const TXYGraph& graph);
 
 // A command-line argument that arrives with its shell quotes still on it.

@@ -26,13 +26,13 @@ protected:
 
     // kvbatch calculating runs 1 and 2 one at a time, the engine hanging on run 1,
     // in a process group of its own like a job started from a shell.
-    void StartCalculation()
+    void StartCalculation(const QStringList& options = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELDA_STANDIN_MODE", "1=hang");
         m_batch.setProcessEnvironment(env);
         m_batch.setChildProcessModifier([] { ::setpgid(0, 0); });
-        m_batch.start(BinDir() + "/kvbatch", {"--yes", "calculate", "--jobs", "1", m_db, "1", "2"});
+        m_batch.start(BinDir() + "/kvbatch", QStringList{"--yes"} + options + QStringList{"calculate", "--jobs", "1", m_db, "1", "2"});
         ASSERT_TRUE(m_batch.waitForStarted());
         m_pid = pid_t(m_batch.processId());
         ASSERT_TRUE(WaitFor([&] { return !ChildrenNamed(m_pid, kEngine).isEmpty(); }, 60000))
@@ -79,6 +79,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchInterruptTest,
                                            TSignalCase{"IntToKvbatchAlone", SIGINT, false},
                                            TSignalCase{"HangupToKvbatchAlone", SIGHUP, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Asked for JSON, the interrupted run is an object of its own and the stop a JSON
+// error with the exit code of the text format.
+TEST_F(BatchInterruptTest, InJsonTheStopIsAJsonError)
+{
+    StartCalculation({"--format", "json"});
+    ASSERT_EQ(::kill(m_pid, SIGTERM), 0);
+    ASSERT_TRUE(m_batch.waitForFinished(30000)) << "kvbatch did not end";
+    const QString out = QString::fromUtf8(m_batch.readAllStandardOutput());
+    const QStringList err = QString::fromUtf8(m_batch.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(m_batch.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(out, "{\"message\":\"Run interrupted, possibly by ^C from keyboard\",\"outcome\":\"interrupted\","
+                   "\"outcomeCode\":3,\"runId\":1}\n");
+    ASSERT_FALSE(err.isEmpty());
+    EXPECT_EQ(err.last(), QStringLiteral("{\"error\":\"Interrupted: the calculation was stopped.\",\"exitCode\":%1}")
+                              .arg(128 + SIGTERM));
+    for (const QString& line : err)
+        EXPECT_TRUE(line.startsWith("{\"")) << line.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !ProcessExists(m_engine); }, 5000)) << "the engine still runs";
+}
 
 // Killed outright, kvbatch records nothing more, but its engine does not outlive it
 // and the database reopens with every run in a state the program understands.

@@ -2,9 +2,13 @@
 // and the calculation without a window stores what the window's would.
 #include "GandaWindowFixture.h"
 
+#include "TGandaProgram.h"
 #include "TfrmAssessments.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -107,6 +111,78 @@ TEST_F(ProgramTest, CalculationWithoutAWindowPrintsEachAssessmentAndStoresWhatTh
     EXPECT_EQ(Finish(missing, output), 1);
     EXPECT_EQ(QString::fromLocal8Bit(missing.readAllStandardError()).trimmed(),
               QStringLiteral("There is no project with ID 77."));
+}
+
+// The calculation's lines and the stored results for scripts: JSON and CSV hold the
+// values of the text format and of the stored report; a failure asked for in JSON
+// is a JSON object with the usual exit code.
+TEST_F(ProgramTest, CalculationAndStoredResultsAsJsonAndCsv)
+{
+    QString output;
+    QProcess& json = Start({QStringLiteral("--calculate"), QStringLiteral("0"), QStringLiteral("--format"),
+                            QStringLiteral("json")},
+                           ProcessEnvironment());
+    ASSERT_EQ(Finish(json, output), 0) << json.readAllStandardError().toStdString();
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << output;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject object = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        EXPECT_EQ(object["assessmentId"].toInt(-1), i) << lines[i];
+        EXPECT_EQ(object["outcome"].toString(), "success") << lines[i];
+        EXPECT_EQ(object["message"].toString(), "OK") << lines[i];
+    }
+
+    OpenWindow();
+    const QStringList reports{Column(0, "ASSESSMENTREPORT"), Column(1, "ASSESSMENTREPORT")};
+    CloseWindow();
+
+    // The stored results: each assessment's summary numbers as the report keeps them.
+    QProcess& results = Start({QStringLiteral("--results"), QStringLiteral("0"), QStringLiteral("--format"),
+                               QStringLiteral("json")},
+                              ProcessEnvironment());
+    ASSERT_EQ(Finish(results, output), 0) << results.readAllStandardError().toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(output.toUtf8()).object();
+    EXPECT_EQ(document["projectId"].toInt(-1), 0);
+    const QJsonArray assessments = document["assessments"].toArray();
+    ASSERT_EQ(assessments.size(), 2) << output;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject a = assessments[i].toObject();
+        EXPECT_EQ(a["assessmentId"].toInt(-1), i);
+        EXPECT_TRUE(a["validResults"].toBool());
+        const QList<QPair<QString, QVariant>> stored = StoredSummaryValues(reports[i]);
+        ASSERT_FALSE(stored.isEmpty());
+        for (const auto& [name, value] : stored) {
+            if (value.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(a[name].toDouble(), value.toDouble()) << name.toStdString();
+            else
+                EXPECT_EQ(a[name].toString(), value.toString()) << name.toStdString();
+        }
+        // The water and sediment concentrations and the leaching figures.
+        for (const char* name : {"PEC_water_max_ug_L", "PEC_sediment_max_ug_kg", "Drainage_mm"})
+            EXPECT_TRUE(a[name].isDouble()) << name << " in " << output.toStdString();
+    }
+
+    QProcess& csv = Start({QStringLiteral("--results"), QStringLiteral("0"), QStringLiteral("--format=csv")},
+                          ProcessEnvironment());
+    ASSERT_EQ(Finish(csv, output), 0);
+    const QStringList rows = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << output;
+    const QStringList header = rows[0].split(QLatin1Char(','));
+    EXPECT_EQ(header.mid(0, 4), (QStringList{"assessmentId", "caption", "validResults", "errorMessage"}));
+    const int water = int(header.indexOf("PEC_water_max_ug_L"));
+    ASSERT_GT(water, 3) << rows[0];
+    EXPECT_DOUBLE_EQ(rows[1].split(QLatin1Char(',')).value(water).toDouble(),
+                     assessments[0].toObject()["PEC_water_max_ug_L"].toDouble());
+
+    // No such project: a JSON error object, exit code 1 as in text.
+    QProcess& missing = Start({QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--results"),
+                               QStringLiteral("77")},
+                              ProcessEnvironment());
+    EXPECT_EQ(Finish(missing, output), 1);
+    EXPECT_TRUE(output.isEmpty()) << output;
+    const QJsonObject error = QJsonDocument::fromJson(missing.readAllStandardError().trimmed()).object();
+    EXPECT_EQ(error["error"].toString(), "There is no project with ID 77.");
+    EXPECT_EQ(error["exitCode"].toInt(), 1);
 }
 
 } // namespace

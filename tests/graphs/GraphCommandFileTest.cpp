@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -268,6 +269,54 @@ TEST_F(GraphCommandFileTest, KvbatchDrawsTheSameGraphAsSvgAndAsPng)
         EXPECT_GT(alike, inked * 3 / 4) << alike << " of " << inked;
     }
     SetUp();
+}
+
+// Several runs in one graph: the same variable of each run, each series named by
+// its run, drawn as a picture and written as a CSV with one column per run.
+TEST(GraphComparisonTest, KvbatchComparesThreeRunsInOneGraphAndOneCsv)
+{
+    TScratch scratch;
+    const QString db = CalculatedDemonstration(scratch);
+    const TProgramResult calculated = RunProgram("kvbatch", {"--yes", "calculate", db, "2", "3"});
+    ASSERT_EQ(calculated.exitCode, 0) << calculated.err;
+    qunsetenv("DISPLAY");
+
+    const QString png = scratch.Path("three.png");
+    const TProgramResult drawn = RunProgram("kvbatch", {"graph", db, "1,2,3", png, "GrwLev"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const QStringList commands = QString::fromUtf8(Bytes(scratch.Path("demo/UserDefinedGraph.set"))).split("\r\n");
+    QStringList dataLines = commands.filter(QRegularExpression("^data "));
+    EXPECT_EQ(dataLines, (QStringList{"data 1.out 1 1*$4 3 GrwLev", "data 2.out 1 1*$4 3 GrwLev",
+                                      "data 3.out 1 1*$4 3 GrwLev"}));
+    const QString legend = commands.filter(QRegularExpression("^legend ")).value(0);
+    EXPECT_TRUE(legend.startsWith("legend 'Run 1: Groundwater level")) << legend;
+    EXPECT_TRUE(legend.contains("' 'Run 3: Groundwater level")) << legend;
+    EXPECT_TRUE(commands.filter(QRegularExpression("^title_1 Runs 1, 2, 3: \"")).size() == 1) << commands.join('|');
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+
+    const QString csv = scratch.Path("three.csv");
+    const TProgramResult exported = RunProgram("kvbatch", {"export", db, "1,2,3", csv, "GrwLev"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const QStringList rows = QString::fromUtf8(Bytes(csv)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GT(rows.size(), 10);
+    const QStringList header = rows[0].split(',');
+    ASSERT_EQ(header.size(), 4) << rows[0];
+    EXPECT_EQ(header[0], "Days from start");
+    for (int run = 1; run <= 3; ++run)
+        EXPECT_TRUE(header[run].startsWith(QStringLiteral("Run %1: Groundwater level").arg(run))) << rows[0];
+    for (const QString& row : rows.mid(1))
+        EXPECT_EQ(row.split(',').size(), 4) << row;
+
+    // A run without output stops the whole comparison with the usual message.
+    const TProgramResult missing = RunProgram("kvbatch", {"export", db, "1,4", csv, "GrwLev"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("Internal error: output file not found")) << missing.err;
 }
 
 } // namespace

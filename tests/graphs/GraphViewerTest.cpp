@@ -98,6 +98,16 @@ TEST_F(GraphViewerTest, CsvSideBySideForOneTimeAxisOtherwiseOneRowPerPoint)
                               "y1_text Depth (m)\nlegend 'P (mg.L-1)' 'G (m)'\n")),
               "series,Value (units in the legend),Depth (m)\r\nP (mg.L-1),0.4,0.05\r\nP (mg.L-1),0.3,0.15\r\n"
               "G (m),0,-1.5\r\nG (m),1,-1.4\r\n");
+    // Runs compared over time with other output times share the time column; a run
+    // without a value at a time leaves its cell empty.
+    QFile other(m_scratch.Path("8.out"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("* header\r\nTime Date 0.1 0.5\r\n  1 02-Jan-2000 ConLiq_A 5.0E-3 0\r\n  2 03-Jan-2000 ConLiq_A 6.0E-3 0\r\n");
+    other.close();
+    EXPECT_EQ(SeriesCsv(Parse("data 7.out 1 1000*$4 3 ConLiq_A\ndata 8.out 1 1000*$4 3 ConLiq_A\n"
+                              "x_text Days from start\nlegend 'Run 7: C' 'Run 8: C'\n"))
+                  .toStdString(),
+              "Days from start,Run 7: C,Run 8: C\r\n0,1,\r\n1,3,5\r\n2,,6\r\n");
     EXPECT_EQ(WithoutSingleQuotes("'/tmp/a b.txt'"), "/tmp/a b.txt");
 }
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -210,6 +211,44 @@ TEST_F(GraphWindowTest, ATimeSeriesGraphAndItsExportChosenAsAUserDoes)
     Click(Child<QPushButton>(graphs.get(), "btnClearAll"));
     EXPECT_EQ(Status(graphs.get()), "Number of selected variables: 0");
     EXPECT_FALSE(graph->isEnabled());
+    EXPECT_TRUE(m_ui.AllConsumed());
+}
+
+// The user checks further runs of the project: the graph and the export hold the
+// same series of each run, labelled by run.
+TEST_F(GraphWindowTest, TheSameSeriesOfTheRunsTheUserChecksInOneGraph)
+{
+    Calculate();
+    GoToRun(1);
+    auto graphs = OpenGraphs();
+    auto* runs = Child<QListWidget>(graphs.get(), "clbCompareRuns");
+    ASSERT_TRUE(Child<QWidget>(graphs.get(), "pnlCompareRuns")->isVisible());
+    ASSERT_EQ(runs->count(), 3);
+    EXPECT_TRUE(Items(runs)[0].startsWith("2: ")) << Items(runs).join('|').toStdString();
+    EXPECT_EQ(Checks(runs), QList<bool>(3, false));
+
+    ClickRow(Child<QTableView>(graphs.get(), "grdCategories"), 0, "Water fluxes");
+    DoubleClickRow(graphs->VariablesGrid(), 1, "Cumulative volume flux of water across the lower boundary");
+    ClickCheckBox(runs, 0);
+    ClickCheckBox(runs, 1);
+    Click(Child<QPushButton>(graphs.get(), "btnGraph"));
+    ASSERT_EQ(m_starts.size(), 1u);
+    const QStringList lines =
+        QString::fromUtf8(Bytes(QDir(RunDirectory()).filePath("UserDefinedGraph.set"))).split("\r\n");
+    QStringList files;
+    for (const QString& line : lines)
+        if (line.startsWith("data "))
+            files << line.section(' ', 1, 1);
+    EXPECT_EQ(files, (QStringList{"1.out", "2.out", "3.out"}));
+    const QString legend = lines.filter(QRegularExpression("^legend ")).value(0);
+    EXPECT_TRUE(legend.startsWith("legend 'Run 1: Cumulative volume flux")) << legend.toStdString();
+    EXPECT_TRUE(legend.contains("'Run 3: Cumulative volume flux")) << legend.toStdString();
+
+    const QString target = m_scratch.Path("three.txt");
+    m_ui.ExpectDialog(target);
+    Click(Child<QPushButton>(graphs.get(), "btnExport"));
+    const QString header = QString::fromUtf8(Bytes(target)).section("\r\n", 0, 0);
+    EXPECT_EQ(header.count(",Run "), 3) << header.toStdString();
     EXPECT_TRUE(m_ui.AllConsumed());
 }
 

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSysInfo>
 #include <QThread>
 
@@ -92,6 +95,39 @@ TEST_F(ClusterTest, WhatTheClusterCannotDoRecordsNothing)
         EXPECT_EQ(Tickets(), QStringList());
         EXPECT_FALSE(QFile::exists(called));
     }
+}
+
+// submit and collect for scripts: the tickets and the recorded runs as JSON, the
+// runs still on the cluster as JSON messages on standard error.
+TEST_F(ClusterTest, SubmitAndCollectAsJson)
+{
+    TFakeSlurm fake(m_scratch.Path("fake"),
+                    {{"sinfo", "echo " + QSysInfo::machineHostName().toUtf8()},
+                     {"sbatch", "cat > /dev/null; echo 42"},
+                     {"scontrol", "exit 0"},
+                     {"squeue", "echo '42_1 PENDING'"}},
+                    false);
+    ASSERT_EQ(Run({"--yes", "--format", "json", "submit", m_db, "3", "4"}), 0) << m_err.join('\n');
+    const QJsonArray tickets = QJsonDocument::fromJson(m_out.join('\n').toUtf8()).array();
+    ASSERT_EQ(tickets.size(), 2) << m_out.join('\n');
+    EXPECT_EQ(tickets[0].toObject()["runId"].toInt(), 3);
+    EXPECT_EQ(tickets[0].toObject()["task"].toString(), "42_0");
+    EXPECT_EQ(tickets[1].toObject()["task"].toString(), "42_1");
+
+    ASSERT_EQ(Run({"--yes", "--format", "json", "collect", m_db}), 1);
+    ASSERT_EQ(m_out.size(), 1);
+    const QJsonObject recorded = QJsonDocument::fromJson(m_out[0].toUtf8()).object();
+    EXPECT_EQ(recorded["runId"].toInt(), 3);
+    EXPECT_EQ(recorded["outcome"].toString(), "engine error");
+    EXPECT_EQ(recorded["message"].toString(),
+              "The cluster task 42_0 ended (no longer known to the cluster) before the engine did.");
+    bool pendingNamed = false;
+    for (const QString& line : m_err) {
+        const QJsonObject message = QJsonDocument::fromJson(line.toUtf8()).object();
+        ASSERT_TRUE(message.contains("message")) << line;
+        pendingNamed = pendingNamed || message["message"].toString().contains("Run 4: job 42_1 is PENDING");
+    }
+    EXPECT_TRUE(pendingNamed) << m_err.join('\n');
 }
 
 // A task the cluster no longer knows, without a word from its engine, is an

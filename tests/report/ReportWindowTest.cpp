@@ -9,6 +9,7 @@
 #include "TfrmMain.h"
 #include "TfrmProjectSummary.h"
 #include "TfrmReportOptions.h"
+#include "batch/TBatchCommandLine.h"
 #include "connection/TConnectSequence.h"
 #include "datamodule/TdmVelda.h"
 
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -192,6 +196,81 @@ TEST_F(ReportWindowTest, ProjectSummaryWindowSortsCopiesAndShowsItsPage)
     EXPECT_TRUE(page.contains("<P class=\"FontTitle1\">Project summary report of project: Demonstration project</P>"));
     EXPECT_TRUE(page.contains("Date:&nbsp;01/05/2012<BR>"));
     EXPECT_TRUE(page.contains("<TABLE WIDTH="));
+}
+
+// kvbatch summary gives a script what the project summary window shows: the same
+// columns and, run by run, the same values (results as numbers in JSON).
+TEST_F(ReportWindowTest, KvbatchSummaryHoldsTheValuesOfTheWindow)
+{
+    Calculate();
+    QStringList titles;
+    QList<QStringList> rows;
+    TModalDriver driver([&](QWidget* modal) {
+        if (modal->objectName() == "frmReportOptions") {
+            ChooseReport(modal, "rbProjectSummary");
+            return false;
+        }
+        auto* summary = qobject_cast<TfrmProjectSummary*>(modal);
+        if (!summary || summary->Grid()->rowCount() == 0)
+            return false;
+        QTableWidget* grid = summary->Grid();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles << grid->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                row << grid->item(r, c)->text();
+            rows << row;
+        }
+        Click(Child<QPushButton>(summary, "btnClose"));
+        return true;
+    });
+    Click(Reports());
+    ASSERT_EQ(rows.size(), 4);
+    ASSERT_TRUE(titles.contains("PEC_DEMO"));
+    m_session.Close(); // the embedded engine lets one user at a time in
+
+    auto kvbatch = [&](const QStringList& args, QStringList& out) {
+        QStringList err;
+        const int code = TBatchCommandLine(
+                             BinDir(), [&](const QString& line) { out << line; },
+                             [&](const QString& line) { err << line; })
+                             .Run(args);
+        EXPECT_EQ(code, 0) << err.join('\n');
+    };
+    QStringList csv, json, text;
+    kvbatch({"--yes", "--format", "csv", "summary", m_session.db}, csv); // the last used project
+    kvbatch({"--yes", "--format", "json", "summary", m_session.db, "1"}, json);
+    kvbatch({"--yes", "summary", m_session.db, "1"}, text);
+
+    // No cell of the window holds a comma, a quote or a line break: the lines split plainly.
+    ASSERT_EQ(csv.size(), 5);
+    EXPECT_EQ(csv[0].split(','), titles);
+    ASSERT_EQ(text.size(), 5);
+    EXPECT_EQ(text[0].split('\t'), titles);
+    const QJsonObject document = QJsonDocument::fromJson(json.join('\n').toUtf8()).object();
+    EXPECT_EQ(document["projectId"].toInt(), 1);
+    EXPECT_EQ(document["description"].toString(), "Demonstration project");
+    EXPECT_EQ(document["resultColumns"].toArray().first().toString(), "PEC_DEMO");
+    const QJsonArray runs = document["runs"].toArray();
+    ASSERT_EQ(runs.size(), 4);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(csv[r + 1].split(','), rows[r]);
+        EXPECT_EQ(text[r + 1].split('\t'), rows[r]);
+        const QJsonObject run = runs[r].toObject();
+        for (int c = 0; c < titles.size(); ++c) {
+            const QJsonValue value = run[titles[c]];
+            if (rows[r][c].isEmpty() && titles[c].startsWith("PEC_")) {
+                EXPECT_TRUE(value.isNull()) << titles[c].toStdString(); // no result of that substance
+            } else if (titles[c] == "RUN_ID" || titles[c].startsWith("PEC_")) {
+                ASSERT_TRUE(value.isDouble()) << titles[c].toStdString();
+                EXPECT_DOUBLE_EQ(value.toDouble(), rows[r][c].toDouble()) << titles[c].toStdString();
+            } else {
+                EXPECT_EQ(value.toString(), rows[r][c]) << titles[c].toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, ViewMenuShowsRunFilesInTheViewer)

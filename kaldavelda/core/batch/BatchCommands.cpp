@@ -11,6 +11,7 @@
 #include "operations/TRunCalculator.h"
 #include "operations/TRunArchive.h"
 #include "operations/TRunOperations.h"
+#include "report/ProjectSummary.h"
 #include "datamodule/TdmVelda.h"
 #include "connection/VeldaInstall.h"
 #include "wizard/TCreateRunsWizard.h"
@@ -29,8 +30,9 @@ namespace {
 // The command line's side of a calculation: default answers, one line per run.
 class TBatchCalculationHost : public ICalculationHost {
 public:
-    TBatchCalculationHost(const std::function<void(const QString&)>& report, int parallelRuns)
-        : m_report(report), m_parallelRuns(parallelRuns)
+    TBatchCalculationHost(const std::function<void(const QString&)>& report, int parallelRuns,
+                          TBatchCommands::TRunListener listener = {})
+        : m_report(report), m_parallelRuns(parallelRuns), m_listener(std::move(listener))
     {
     }
     bool AskMultipleRunOptions(TMultipleRunOptions& options) override
@@ -43,7 +45,10 @@ public:
         QString text = outcome == eoSuccess ? QStringLiteral("OK") : message;
         text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-        m_report(QString::number(runId) + QLatin1Char('\t') + text);
+        if (m_report)
+            m_report(QString::number(runId) + QLatin1Char('\t') + text);
+        if (m_listener)
+            m_listener(runId, outcome, text);
         if (outcome != eoSuccess)
             m_failures++;
     }
@@ -52,6 +57,7 @@ public:
 private:
     std::function<void(const QString&)> m_report;
     int m_parallelRuns;
+    TBatchCommands::TRunListener m_listener;
     int m_failures = 0;
 };
 
@@ -158,7 +164,7 @@ QString TBatchCommands::WriteInput(const QString& database, int runId)
     return path;
 }
 
-QStringList TBatchCommands::ListRuns(const QString& database)
+QList<QStringList> TBatchCommands::RunTable(const QString& database)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
     // The same states the window shows: outputs deleted behind the program's back
@@ -169,15 +175,64 @@ QStringList TBatchCommands::ListRuns(const QString& database)
                                              " R.RESULTSSUMMARY, R.RESULTSDETAILED, R.RESULTSREPORT"
                                              " FROM PROJECTS P LEFT JOIN RUNS R ON R.PROJECTID = P.PROJECTID"
                                              " ORDER BY P.PROJECTID, R.RUNID"));
-    QStringList lines{QStringLiteral("PROJECTID\tDESCRIPTION\tRUNID\tNAME\tSELECTEDFOREXECUTION\tRESULTSSUMMARY\t"
-                                     "RESULTSDETAILED\tRESULTSREPORT")};
+    QList<QStringList> rows{{QStringLiteral("PROJECTID"), QStringLiteral("DESCRIPTION"), QStringLiteral("RUNID"),
+                             QStringLiteral("NAME"), QStringLiteral("SELECTEDFOREXECUTION"),
+                             QStringLiteral("RESULTSSUMMARY"), QStringLiteral("RESULTSDETAILED"),
+                             QStringLiteral("RESULTSREPORT")}};
     while (query.next()) {
         QStringList fields;
+        // A project without runs has no run: its run fields are empty, not a run 0.
         for (int i = 0; i < 8; ++i)
-            fields << query.value(i).toString().replace(QLatin1Char('\t'), QLatin1Char(' '));
-        lines << fields.join(QLatin1Char('\t'));
+            fields << (query.isNull(i) ? QString() : query.value(i).toString());
+        rows << fields;
+    }
+    return rows;
+}
+
+QStringList TBatchCommands::ListRuns(const QString& database)
+{
+    QStringList lines;
+    for (QStringList row : RunTable(database)) {
+        for (QString& field : row)
+            field.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        lines << row.join(QLatin1Char('\t'));
     }
     return lines;
+}
+
+TBatchCommands::TSummaryTable TBatchCommands::ProjectSummary(const QString& database, qint32 projectId)
+{
+    TBatchSession session(database, m_ui, m_clock, m_programDir);
+    if (projectId == 0) {
+        const QVariant last = SingleValue(session.connection.Db(), QStringLiteral("SELECT PROJECTID FROM PROJECTLAST"));
+        if (!last.isValid() || last.isNull())
+            throw EKaldaError(QStringLiteral("There is no last used project to summarise."));
+        projectId = last.toInt();
+    } else if (!SingleValue(session.connection.Db(),
+                            QStringLiteral("SELECT PROJECTID FROM PROJECTS WHERE PROJECTID=") + QString::number(projectId))
+                    .isValid()) {
+        throw EKaldaError(QStringLiteral("Project %1 does not exist in this database.").arg(projectId));
+    }
+    // The window's states: a summary deleted behind the program's back is not shown.
+    session.operations.RefreshAllResultStates();
+    const TProjectSummary summary(session.connection.Db(), projectId, session.runDirectory, m_ui);
+    TSummaryTable table;
+    table.projectId = projectId;
+    table.description =
+        SingleValue(session.connection.Db(),
+                    QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECTID=") + QString::number(projectId))
+            .toString();
+    table.rows << summary.Titles();
+    const QStringList known{SummaryKey::RunId,        SummaryKey::ResultText,   SummaryKey::Substance,
+                            SummaryKey::Location,     SummaryKey::ApplicationScheme, SummaryKey::CropCalendar,
+                            SummaryKey::SoilType,     SummaryKey::MeteoStation, SummaryKey::IrrigationScheme,
+                            SummaryKey::DepositionScheme, SummaryKey::ReportType};
+    for (const QString& title : summary.Titles())
+        if (!known.contains(title))
+            table.resultColumns << title;
+    for (int i = 0; i < summary.RowCount(); ++i)
+        table.rows << summary.Row(i);
+    return table;
 }
 
 void TBatchCommands::Install(const QString& database) { RecordUserDatabase(database); }
@@ -188,7 +243,7 @@ bool TBatchCommands::Calculate(const QString& database, const QList<qint32>& run
                                const std::function<void(const QString&)>& report)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
-    TBatchCalculationHost host(report, m_parallelRuns);
+    TBatchCalculationHost host(report, m_parallelRuns, m_runListener);
     if (runIds.isEmpty()) {
         LocateLastProject(session.connection.Db(), session.dm, QStringLiteral("calculate"));
         session.operations.CalculateSelectedRuns(host);
@@ -275,7 +330,7 @@ bool TBatchCommands::Collect(const QString& database, const std::function<void(c
                              const std::function<void(const QString&)>& note)
 {
     TBatchSession session(database, m_ui, m_clock, m_programDir);
-    TBatchCalculationHost host(report, 1);
+    TBatchCalculationHost host(report, 1, m_runListener);
     const TCollectSummary summary =
         TClusterRuns(session.dm, m_ui, m_clock, host, session.runDirectory, m_programDir).Collect();
     for (const QString& line : summary.StillRunning)

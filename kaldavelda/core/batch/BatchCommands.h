@@ -41,6 +41,21 @@ public:
     // runs still on the cluster.
     bool Collect(const QString& database, const std::function<void(const QString&)>& report,
                  const std::function<void(const QString&)>& note);
+    // Hears every run Calculate or Collect records, with its outcome code (TEngineOutcome)
+    // and the message the report line carries, for output other than those lines.
+    using TRunListener = std::function<void(qint32 runId, int outcome, const QString& message)>;
+    void SetRunListener(TRunListener listener) { m_runListener = std::move(listener); }
+    // The rows of ListRuns: the header's column names, then one row per run.
+    QList<QStringList> RunTable(const QString& database);
+    // The project summary the window shows for `projectId` (0: the last used
+    // project): the column titles first, then one row per run.
+    struct TSummaryTable {
+        qint32 projectId = 0;
+        QString description;
+        QList<QStringList> rows;
+        QStringList resultColumns; // the engine's results among the titles
+    };
+    TSummaryTable ProjectSummary(const QString& database, qint32 projectId);
     // How many engines Calculate runs at the same time (default: one per core).
     void SetParallelRuns(int runs) { m_parallelRuns = runs; }
     // Where the fixed pauses of an upgrade go (default: real waits).
@@ -76,4 +91,5 @@ private:
     TRealSleeper m_realSleeper;
     ISleeper* m_sleeper = &m_realSleeper;
     int m_parallelRuns;
+    TRunListener m_runListener;
 };

@@ -75,35 +75,46 @@ TGraphBatchOptions ParseGraphBatchOptions(QStringList args)
 QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QString& database, qint32 runId,
                        const QString& target, const TGraphBatchOptions& options, TGraphBatchOutput output)
 {
+    return ExportRunsGraph(ui, programDir, database, {runId}, target, options, output);
+}
+
+QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QString& database,
+                        const QList<qint32>& runIds, const QString& target, const TGraphBatchOptions& options,
+                        TGraphBatchOutput output)
+{
     const QString targetPath = QFileInfo(target).absoluteFilePath();
     const QString runDirectory = BatchRunDirectory(database, programDir);
-    TGraphRequest request;
+    QList<TGraphRequest> requests;
     {
         const TConnectionGuard connection(ConnectBatch(database, ui, programDir));
         const QSqlDatabase& db = connection.Db();
-        const TGraphRun run(db, runId, runDirectory);
-        if (run.OutputFilePath().isEmpty())
-            throw EKaldaError(QStringLiteral("Internal error: output file not found"));
-        std::optional<TGraphTemplate> graphTemplate;
-        if (!options.templateCode.isEmpty())
-            graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
-        const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
-        const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
-        request = run.Request(options.variables, DepthChecks(run, options.depths),
-                              substance.isEmpty() ? QStringList() : QStringList{substance},
-                              date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
+        for (const qint32 runId : runIds) {
+            const TGraphRun run(db, runId, runDirectory);
+            if (run.OutputFilePath().isEmpty())
+                throw EKaldaError(QStringLiteral("Internal error: output file not found"));
+            std::optional<TGraphTemplate> graphTemplate;
+            if (!options.templateCode.isEmpty())
+                graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
+            const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
+            const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
+            requests << run.Request(options.variables, DepthChecks(run, options.depths),
+                                    substance.isEmpty() ? QStringList() : QStringList{substance},
+                                    date.isEmpty() ? QStringList() : QStringList{date}, graphTemplate);
+        }
     }
     // The window refuses such a choice before it comes this far; here it would
     // surface only as an internal error of the command file.
     const auto profile = [](const TGraphVariable& v) { return v.isVerticalProfile; };
-    if (std::any_of(request.variables.cbegin(), request.variables.cend(), profile) &&
-        !std::all_of(request.variables.cbegin(), request.variables.cend(), profile))
+    // Every run has the same variables: the first one tells.
+    const QList<TGraphVariable>& variables = requests.first().variables;
+    if (std::any_of(variables.cbegin(), variables.cend(), profile) &&
+        !std::all_of(variables.cbegin(), variables.cend(), profile))
         throw EKaldaError(QStringLiteral("A normal time series variable cannot be mixed with a vertical profile "
                                          "variable in one graph."));
     const QString notWritten = QStringLiteral("%1 was not written completely.").arg(targetPath);
     TTerminationSignals::StopIfRequested(notWritten);
     const QString commandFile = QDir(runDirectory).filePath(QLatin1String(kXYSetFileName));
-    WriteXYSetFile(commandFile, XYSetLines(request));
+    WriteXYSetFile(commandFile, XYSetComparisonLines(requests));
 
     TGraphPrograms programs(programDir, programDir);
     TProcessRunner runner(ui);

@@ -21,6 +21,12 @@ enum class TGraphBatchOutput { Csv, Picture };
 QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QString& database, qint32 runId,
                        const QString& target, const TGraphBatchOptions& options, TGraphBatchOutput output);
 
+// The same graph for several runs in one picture or file, each series labelled by
+// its run; the substance, depths and date apply to every run.
+QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QString& database,
+                        const QList<qint32>& runIds, const QString& target, const TGraphBatchOptions& options,
+                        TGraphBatchOutput output);
+
 // Parses "[--substance CODE] [--depths D,D] [--date DATE] [--template CODE] VARIABLE..."
 // Raises EKaldaError on an option without its value or without any variable.
 TGraphBatchOptions ParseGraphBatchOptions(QStringList arguments);

@@ -2,10 +2,12 @@
 
 #include "Errors.h"
 #include "HelpTopics.h"
+#include "ResultFormat.h"
 #include "TerminationSignals.h"
 #include "UserInterface.h"
 #include "batch/BatchCommands.h"
 #include "batch/GraphBatchCommand.h"
+#include "engine/TEngineRunner.h"
 
 namespace {
 
@@ -52,6 +54,61 @@ int TakeJobsOption(QStringList& args)
     return 0;
 }
 
+QString OutcomeName(int outcome)
+{
+    switch (outcome) {
+    case eoSuccess:
+        return QStringLiteral("success");
+    case eoEngineError:
+        return QStringLiteral("engine error");
+    case eoNotStarted:
+        return QStringLiteral("not started");
+    case eoInterrupted:
+        return QStringLiteral("interrupted");
+    }
+    return QStringLiteral("failed");
+}
+
+// An ID column of a listing: a number, or null where the row has none (a project
+// without runs).
+QVariant IdValue(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text.toLongLong()); }
+
+// The "ID<tab>text" lines the commands report, as a record of the two fields.
+TResultRecord IdAndText(const QString& line, const QString& idName, const QString& textName)
+{
+    return {{idName, IdValue(line.section(QLatin1Char('\t'), 0, 0))}, {textName, line.section(QLatin1Char('\t'), 1)}};
+}
+
+// The per-run report of calculate and collect in the chosen format; the text format
+// keeps its lines as they were.
+class TRunReport {
+public:
+    TRunReport(TResultFormat format, const TBatchCommandLine::TSink& out, TBatchCommands& commands)
+        : m_writer(format, out, true)
+    {
+        m_writer.SetColumns({QStringLiteral("runId"), QStringLiteral("outcome"), QStringLiteral("outcomeCode"),
+                             QStringLiteral("message")});
+        if (format == TResultFormat::Text) {
+            m_lines = out;
+            return;
+        }
+        commands.SetRunListener([this](qint32 runId, int outcome, const QString& message) {
+            m_writer.Record({{QStringLiteral("runId"), runId},
+                             {QStringLiteral("outcome"), OutcomeName(outcome)},
+                             {QStringLiteral("outcomeCode"), outcome},
+                             {QStringLiteral("message"), message}},
+                            {});
+        });
+    }
+    // The sink the command reports its text lines to (none in the other formats).
+    const std::function<void(const QString&)>& Lines() const { return m_lines; }
+    void Finish() { m_writer.Finish(); }
+
+private:
+    TResultWriter m_writer;
+    std::function<void(const QString&)> m_lines;
+};
+
 } // namespace
 
 TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink err, ISleeper* sleeper)
@@ -62,7 +119,7 @@ TBatchCommandLine::TBatchCommandLine(const QString& programDir, TSink out, TSink
 QString TBatchCommandLine::UsageText()
 {
     return QStringLiteral(
-        "usage: kvbatch [--yes] COMMAND ...\n"
+        "usage: kvbatch [--yes] [--format text|json|csv] COMMAND ...\n"
         "  create-db [--empty] PATH   write a new scenario database\n"
         "  write-input DB RUNID       write the run's engine input files into the run directory\n"
         "  calculate [--jobs N] DB [RUNID...]\n"
@@ -73,6 +130,7 @@ QString TBatchCommandLine::UsageText()
         "                             cluster as one job array (the nodes must see the run directory)\n"
         "  collect DB                 record the submitted runs whose cluster tasks have ended\n"
         "  runs DB                    list projects and runs with their result columns\n"
+        "  summary DB [PROJECTID]     the project summary of a project (default: the last used one)\n"
         "  create-runs DB FILE        make the runs the runs wizard makes from the choices\n"
         "                             in FILE; one line per new run: RUNID, a tab, its name\n"
         "  install DB                 make DB the database the scenario manager opens for you\n"
@@ -83,21 +141,39 @@ QString TBatchCommandLine::UsageText()
         "  archive-run DB RUNID DIR   copy the files of a run into DIR/<database>_Run<RUNID>\n"
         "  delete-run DB RUNID        delete a run and its files (a question: needs --yes)\n"
         "  delete-project DB PROJECTID  delete a project, its runs and their files (needs --yes)\n"
-        "  export DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
-        "                             write the run's chosen series as CSV\n"
-        "  graph DB RUNID FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "  export DB RUNID[,RUNID...] FILE [GRAPH OPTIONS] VARIABLE...\n"
+        "                             write the run's chosen series as CSV (several runs:\n"
+        "                             the same series of each run, labelled by run)\n"
+        "  graph DB RUNID[,RUNID...] FILE [GRAPH OPTIONS] VARIABLE...\n"
         "                             draw the run's graph as PNG (or SVG for FILE.svg)\n"
         "  graph options: --substance CODE, --depths D,D..., --date dd-Mon-yyyy, --template CODE\n"
         "  upgrade DB                 bring an older database to the current schema version\n"
         "  import-series DB LOCATION groundwater|pressure FILE\n"
         "                             replace a location's groundwater levels or pressure heads\n"
-        "Without --yes a question stops the command instead of being answered Yes.");
+        "Without --yes a question stops the command instead of being answered Yes.\n"
+        "--format json or csv gives the results of runs, summary, calculate, create-runs,\n"
+        "copy-run, submit and collect for other programs (JSON: errors too, on standard error).");
 }
 
 int TBatchCommandLine::Usage()
 {
-    m_err(UsageText());
+    if (m_format == TResultFormat::Json)
+        m_rawErr(ErrorLine(m_format, UsageText(), 1));
+    else
+        m_rawErr(UsageText());
     return 1;
+}
+
+int TBatchCommandLine::Fail(const QString& message, int exitCode)
+{
+    m_rawErr(ErrorLine(m_format, message, exitCode));
+    return exitCode;
+}
+
+int TBatchCommandLine::Stop(const QString& text, int exitCode)
+{
+    m_rawErr(m_format == TResultFormat::Json ? ErrorLine(m_format, text, exitCode) : text);
+    return exitCode;
 }
 
 int TBatchCommandLine::Run(QStringList args)
@@ -109,6 +185,23 @@ int TBatchCommandLine::Run(QStringList args)
         return 0;
     }
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+    // Asked for JSON, a script reads standard error as JSON too: every message the
+    // commands tell becomes an object of its own line.
+    const TSink textErr = m_err;
+    m_rawErr = textErr;
+    try {
+        m_format = TakeFormatOption(args);
+    } catch (const EKaldaError& e) {
+        return Fail(e.Message(), 1);
+    }
+    struct TRestore {
+        TSink& sink;
+        TSink saved;
+        ~TRestore() { sink = saved; }
+    } restore{m_err, textErr};
+    if (m_format == TResultFormat::Json)
+        m_err = [textErr](const QString& line) { textErr(MessageLine(TResultFormat::Json, line)); };
+    const TResultFormat format = m_format;
     if (args.isEmpty())
         return Usage();
     TConsoleUserInterface ui(yes, m_err);
@@ -133,10 +226,12 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             const QString database = args.takeFirst();
             const QList<qint32> runIds = RunIdArguments(args);
-            const bool allSucceeded = commands.Calculate(database, runIds, m_out);
+            TRunReport report(format, m_out, commands);
+            const bool allSucceeded = commands.Calculate(database, runIds, report.Lines());
+            report.Finish();
             if (TTerminationSignals::Requested()) {
-                m_err(QStringLiteral("Interrupted: the calculation was stopped."));
-                return ExitCodeForSignal(TTerminationSignals::Signal());
+                return Stop(QStringLiteral("Interrupted: the calculation was stopped."),
+                            ExitCodeForSignal(TTerminationSignals::Signal()));
             }
             if (!allSucceeded)
                 return 1;
@@ -145,22 +240,75 @@ int TBatchCommandLine::Run(QStringList args)
                 return Usage();
             const QString database = args.takeFirst();
             const QList<qint32> runIds = RunIdArguments(args);
+            TResultWriter writer(format, m_out);
             for (const QString& line : commands.Submit(database, runIds))
-                m_out(line);
+                writer.Record(IdAndText(line, QStringLiteral("runId"), QStringLiteral("task")), line);
+            writer.Finish();
         } else if (command == QLatin1String("collect")) {
             if (args.size() != 1)
                 return Usage();
-            if (!commands.Collect(args[0], m_out, m_err))
+            TRunReport report(format, m_out, commands);
+            const bool allSucceeded = commands.Collect(args[0], report.Lines(), m_err);
+            report.Finish();
+            if (!allSucceeded)
                 return 1;
         } else if (command == QLatin1String("runs")) {
             if (args.size() != 1)
                 return Usage();
-            for (const QString& line : commands.ListRuns(args[0]))
-                m_out(line);
+            if (format == TResultFormat::Text) {
+                for (const QString& line : commands.ListRuns(args[0]))
+                    m_out(line);
+            } else {
+                const QList<QStringList> table = commands.RunTable(args[0]);
+                TResultWriter writer(format, m_out);
+                writer.SetColumns(table.first());
+                for (int r = 1; r < table.size(); ++r) {
+                    TResultRecord record;
+                    for (int c = 0; c < table.first().size(); ++c) {
+                        const QString& name = table.first()[c];
+                        record << qMakePair(name, name.endsWith(QLatin1String("ID")) ? IdValue(table[r][c])
+                                                                                     : QVariant(table[r][c]));
+                    }
+                    writer.Record(record, {});
+                }
+                writer.Finish();
+            }
+        } else if (command == QLatin1String("summary")) {
+            if (args.isEmpty() || args.size() > 2)
+                return Usage();
+            const TBatchCommands::TSummaryTable summary =
+                commands.ProjectSummary(args[0], args.size() == 2 ? ProjectIdArgument(args[1]) : 0);
+            const QStringList& titles = summary.rows.first();
+            TResultWriter writer(format, m_out);
+            writer.SetColumns(titles);
+            writer.SetEnvelope({{QStringLiteral("projectId"), summary.projectId},
+                                {QStringLiteral("description"), summary.description},
+                                {QStringLiteral("resultColumns"), summary.resultColumns}},
+                               QStringLiteral("runs"));
+            if (format == TResultFormat::Text)
+                m_out(titles.join(QLatin1Char('\t')));
+            for (int r = 1; r < summary.rows.size(); ++r) {
+                TResultRecord record;
+                for (int c = 0; c < titles.size(); ++c) {
+                    // In JSON the run and its results are numbers; codes and texts stay
+                    // texts even when they read as one. CSV keeps the window's cells.
+                    const bool number = format == TResultFormat::Json &&
+                        (titles[c] == QLatin1String("RUN_ID") || summary.resultColumns.contains(titles[c]));
+                    const QString& cell = summary.rows[r][c];
+                    record << qMakePair(titles[c], number ? NumberOrText(cell) : QVariant(cell));
+                }
+                writer.Record(record, summary.rows[r].join(QLatin1Char('\t')));
+            }
+            writer.Finish();
         } else if (command == QLatin1String("create-runs")) {
             if (args.size() != 2)
                 return Usage();
-            commands.CreateRuns(args[0], args[1], m_out);
+            TResultWriter writer(format, m_out);
+            writer.SetColumns({QStringLiteral("runId"), QStringLiteral("name")});
+            commands.CreateRuns(args[0], args[1], [&writer](const QString& line) {
+                writer.Record(IdAndText(line, QStringLiteral("runId"), QStringLiteral("name")), line);
+            });
+            writer.Finish();
         } else if (command == QLatin1String("upgrade")) {
             if (args.size() != 1)
                 return Usage();
@@ -182,7 +330,15 @@ int TBatchCommandLine::Run(QStringList args)
         } else if (command == QLatin1String("copy-run")) {
             if (args.size() != 2)
                 return Usage();
-            m_out(QString::number(commands.CopyRun(args[0], RunIdArgument(args[1]))));
+            const qint32 original = RunIdArgument(args[1]);
+            const qint32 copy = commands.CopyRun(args[0], original);
+            if (format == TResultFormat::Text) {
+                m_out(QString::number(copy));
+            } else {
+                TResultWriter writer(format, m_out);
+                writer.Record({{QStringLiteral("runId"), copy}, {QStringLiteral("copiedFrom"), original}}, {});
+                writer.Finish();
+            }
         } else if (command == QLatin1String("move-run")) {
             if (args.size() != 3)
                 return Usage();
@@ -205,9 +361,10 @@ int TBatchCommandLine::Run(QStringList args)
             if (args.size() < 4)
                 return Usage();
             const QString database = args.takeFirst();
-            const qint32 runId = RunIdArgument(args.takeFirst());
+            // "1,4,7" compares the runs in one graph.
+            const QList<qint32> runIds = RunIdArguments(args.takeFirst().split(QLatin1Char(',')));
             const QString target = args.takeFirst();
-            m_out(ExportRunGraph(ui, m_programDir, database, runId, target, ParseGraphBatchOptions(args),
+            m_out(ExportRunsGraph(ui, m_programDir, database, runIds, target, ParseGraphBatchOptions(args),
                                  command == QLatin1String("export") ? TGraphBatchOutput::Csv
                                                                      : TGraphBatchOutput::Picture));
         } else {
@@ -215,19 +372,16 @@ int TBatchCommandLine::Run(QStringList args)
         }
     } catch (const ETerminated& e) {
         // Stopped at a safe point: what was under way was undone or finished.
-        m_err(QStringLiteral("Interrupted: ") + e.State());
-        return ExitCodeForSignal(e.Signal());
+        return Stop(QStringLiteral("Interrupted: ") + e.State(), ExitCodeForSignal(e.Signal()));
     } catch (const EKaldaError& e) {
-        m_err(QStringLiteral("Error: ") + e.Message());
-        return TTerminationSignals::Requested() ? ExitCodeForSignal(TTerminationSignals::Signal()) : 1;
+        return Fail(e.Message(), TTerminationSignals::Requested() ? ExitCodeForSignal(TTerminationSignals::Signal()) : 1);
     } catch (const std::exception& e) {
-        m_err(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
-        return 1;
+        return Fail(QString::fromUtf8(e.what()), 1);
     }
     if (TTerminationSignals::Requested()) {
         // The signal came after the last safe point: everything was done.
-        m_err(QStringLiteral("Interrupted: the command had already finished; all of its work was done."));
-        return ExitCodeForSignal(TTerminationSignals::Signal());
+        return Stop(QStringLiteral("Interrupted: the command had already finished; all of its work was done."),
+                    ExitCodeForSignal(TTerminationSignals::Signal()));
     }
     return 0;
 }

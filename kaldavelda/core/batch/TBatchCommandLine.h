@@ -2,6 +2,7 @@
 // kvbatch's command line: parses the arguments, runs the command through
 // TBatchCommands and turns the outcome into output lines and an exit code. The
 // program's main only hands its arguments over, so tests drive every command here.
+#include "ResultFormat.h"
 #include "Sleeper.h"
 
 #include <QString>
@@ -26,8 +27,14 @@ public:
 
 private:
     int Usage();
+    // The error that ends the command, in the chosen format; returns `exitCode`.
+    int Fail(const QString& message, int exitCode);
+    // The same for a stop whose text needs no "Error: " (an interruption).
+    int Stop(const QString& text, int exitCode);
     QString m_programDir;
     TSink m_out;
     TSink m_err;
+    TSink m_rawErr; // standard error as it is, for lines already in the chosen format
+    TResultFormat m_format = TResultFormat::Text;
     ISleeper* m_sleeper;
 };

@@ -65,11 +65,12 @@ struct TFormed {
     QString xText;
     QString depthAxis;
     QString yText;
+    QString labelPrefix; // "Run 4: " when several runs share the graph
 };
 
 void AddSeries(TFormed& formed, const QString& label, const QString& dataLine)
 {
-    formed.legend += QStringLiteral(" '") + label + QLatin1Char('\'');
+    formed.legend += QStringLiteral(" '") + formed.labelPrefix + label + QLatin1Char('\'');
     formed.dataLines << dataLine;
 }
 
@@ -129,7 +130,9 @@ int ProfileColumn(const QString& variableName)
     throw EAssertion(QStringLiteral("TfrmDetailedOutputGraphs2.CreateXYSetFile : internal error"));
 }
 
-QStringList XYSetLines(const TGraphRequest& r)
+namespace {
+
+QStringList HeadLines(const TGraphRequest& r)
 {
     QStringList lines{QStringLiteral("escape=^"), QStringLiteral("open_graph"), QStringLiteral("no_legendbox"),
                       QStringLiteral("legend_columns 1")};
@@ -139,17 +142,22 @@ QStringList XYSetLines(const TGraphRequest& r)
         if (t->yUse)
             lines << AxisLine("y1_axis", t->y1Min, t->y1Max, t->y1MajorDiv, t->y1MinorDiv);
     }
-    const QString substance = ChosenSubstance(r);
-    TFormed formed;
+    return lines;
+}
+
+void Form(const TGraphRequest& r, const QString& substance, TFormed& formed)
+{
     if (r.verticalProfileMode)
         FormVerticalProfile(r, substance, formed);
     else
         FormTimeSeries(r, substance, formed);
+}
 
-    const QString title = Format("title_1 Run %d: \"%s\", substance code of parent: %s, substance code for graph: %s",
-                                 {r.runId, OneLine(r.runName), OneLine(r.parentCode), substance});
+QStringList TailLines(const TGraphRequest& r, const TFormed& formed, const QString& title)
+{
     Check(!formed.dataLines.isEmpty(), kInternalError); // an empty legend
-    lines << formed.dataLines << title;
+    QStringList lines = formed.dataLines;
+    lines << title;
     for (const QString* optional : {&formed.title2, &formed.xText, &formed.depthAxis, &formed.yText})
         if (!optional->trimmed().isEmpty())
             lines << *optional;
@@ -157,6 +165,45 @@ QStringList XYSetLines(const TGraphRequest& r)
     if (r.graphTemplate)
         lines << r.graphTemplate->freeText.left(r.graphTemplate->freeText.size() - 1);
     return lines;
+}
+
+} // namespace
+
+QStringList XYSetLines(const TGraphRequest& r)
+{
+    QStringList lines = HeadLines(r);
+    const QString substance = ChosenSubstance(r);
+    TFormed formed;
+    Form(r, substance, formed);
+    const QString title = Format("title_1 Run %d: \"%s\", substance code of parent: %s, substance code for graph: %s",
+                                 {r.runId, OneLine(r.runName), OneLine(r.parentCode), substance});
+    return lines << TailLines(r, formed, title);
+}
+
+QStringList XYSetComparisonLines(const QList<TGraphRequest>& requests)
+{
+    Check(!requests.isEmpty(), kInternalError);
+    if (requests.size() == 1)
+        return XYSetLines(requests.first());
+    const TGraphRequest& first = requests.first();
+    TFormed formed;
+    QStringList runs, names;
+    for (const TGraphRequest& r : requests) {
+        if (r.verticalProfileMode != first.verticalProfileMode)
+            throw EKaldaError(QStringLiteral("Time series and vertical profiles cannot share a graph."));
+        formed.labelPrefix = Format("Run %d: ", {r.runId});
+        // The second title names the variables once, as the first run forms it.
+        const QString title2 = formed.title2;
+        Form(r, ChosenSubstance(r), formed);
+        if (&r != &first)
+            formed.title2 = title2;
+        runs << QString::number(r.runId);
+        names << QLatin1Char('"') + OneLine(r.runName) + QLatin1Char('"');
+    }
+    const QString title = QStringLiteral("title_1 Runs ") + runs.join(QStringLiteral(", ")) + QStringLiteral(": ") +
+                          names.join(QStringLiteral(", ")) + QStringLiteral(", substance code for graph: ") +
+                          ChosenSubstance(first);
+    return HeadLines(first) << TailLines(first, formed, title);
 }
 
 void WriteXYSetFile(const QString& path, const QStringList& lines)

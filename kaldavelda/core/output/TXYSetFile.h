@@ -61,6 +61,10 @@ struct TGraphRequest {
 // The lines of the command file. Raises EKaldaError with the text to show when the
 // choice cannot be drawn (no profile dates, two substances, ...).
 QStringList XYSetLines(const TGraphRequest& request);
+// One graph of the same choice in several runs (their output files lie in the same
+// run directory): every series labelled "Run N: ...", the titles and axes of the
+// first run. One request gives XYSetLines.
+QStringList XYSetComparisonLines(const QList<TGraphRequest>& requests);
 
 // Writes the lines, each ended by CR LF, as the engine's input files are written:
 // the file is replaced whole, or left as it was when writing fails. Raises
