@@ -3,6 +3,7 @@
 // (here a recorder).
 #include "../ganda_gui/GandaWindowFixture.h"
 #include "HelpGuide.h"
+#include "RecordingOpener.h"
 #include "ShellOpener.h"
 #include "TfrmAssessments.h"
 
@@ -13,26 +14,6 @@
 #include <QWindow>
 
 namespace {
-
-class TRecordingOpener : public IShellOpener {
-public:
-    bool OpenFile(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    bool OpenAddress(const QUrl& address) override
-    {
-        opened << address.toString();
-        return true;
-    }
-    bool OpenFileAt(const QString& path, const QString& anchor) override
-    {
-        opened << path + QLatin1Char('#') + anchor;
-        return true;
-    }
-    QStringList opened;
-};
 
 class GandaHelpTest : public GandaWindowTest {};
 

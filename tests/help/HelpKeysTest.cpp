@@ -4,6 +4,7 @@
 #include "../mainwindow/MainWindowSession.h"
 #include "../mainwindow/UserActions.h"
 #include "HelpGuide.h"
+#include "RecordingOpener.h"
 #include "ShellOpener.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -20,26 +21,6 @@
 #include <functional>
 
 namespace {
-
-class TRecordingOpener : public IShellOpener {
-public:
-    bool OpenFile(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    bool OpenAddress(const QUrl& address) override
-    {
-        opened << address.toString();
-        return true;
-    }
-    bool OpenFileAt(const QString& path, const QString& anchor) override
-    {
-        opened << path + QLatin1Char('#') + anchor;
-        return true;
-    }
-    QStringList opened;
-};
 
 QString Section(const char* page) { return QStringLiteral(KV_GUIDE_DIR "/") + QLatin1String(page); }
 

@@ -3,6 +3,7 @@
 #include "../mainwindow/MainWindowSession.h"
 #include "../mainwindow/UserActions.h"
 #include "HelpGuide.h"
+#include "RecordingOpener.h"
 #include "ShellOpener.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -27,27 +28,6 @@
 #include <functional>
 
 namespace {
-
-// The desktop's browser: what it was asked to open, page and section.
-class TRecordingOpener : public IShellOpener {
-public:
-    bool OpenFile(const QString& path) override
-    {
-        opened << path;
-        return true;
-    }
-    bool OpenAddress(const QUrl& address) override
-    {
-        opened << address.toString();
-        return true;
-    }
-    bool OpenFileAt(const QString& path, const QString& anchor) override
-    {
-        opened << path + QLatin1Char('#') + anchor;
-        return true;
-    }
-    QStringList opened;
-};
 
 class RunWindowsTest : public ::testing::Test {
 protected:
