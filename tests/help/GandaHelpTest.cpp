@@ -19,7 +19,7 @@ class GandaHelpTest : public GandaWindowTest {};
 
 TEST_F(GandaHelpTest, F1TheHelpButtonAndTheManualItemOpenTheAssessmentsSection)
 {
-    TRecordingOpener browser;
+    TRecordingShellOpener browser;
     THelpGuide guide(HelpBook::Ganda, QStringLiteral(KV_GUIDE_DIR), browser, ui);
     TfrmAssessments& window = OpenWindow();
     QApplication::processEvents();

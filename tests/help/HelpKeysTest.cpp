@@ -53,7 +53,7 @@ protected:
     TfrmMain& Window() { return *session.window; }
     void Trigger(const char* action) { Child<QAction>(&Window(), action)->trigger(); }
 
-    TRecordingOpener opener;
+    TRecordingShellOpener opener;
     THelpGuide guide{HelpBook::ScenarioManager, QStringLiteral(KV_GUIDE_DIR), opener, ui};
     std::function<void(QDialog&)> onDialog;
 };

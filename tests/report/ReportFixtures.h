@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the report tests: the checked-in fixtures and expected pages, and a
+// Shared by the report tests: the checked-in fixtures and expected pages, and the
 // shell opener that records instead of starting a browser.
-#include "ShellOpener.h"
+#include "RecordingOpener.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -16,20 +16,3 @@ inline QByteArray FileBytes(const QString& path)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     return file.readAll();
 }
-
-class TRecordingShellOpener : public IShellOpener {
-public:
-    bool OpenFile(const QString& path) override
-    {
-        files << path;
-        return answer;
-    }
-    bool OpenAddress(const QUrl& address) override
-    {
-        addresses << address.toString();
-        return answer;
-    }
-    QStringList files;
-    QStringList addresses;
-    bool answer = true;
-};

@@ -101,7 +101,7 @@ TEST_F(RunWindowsTest, TheArchiveWindowArchivesIntoTheChosenDirectory)
     const QString chosen = m_scratch.Path("archives");
     QDir().mkpath(chosen);
     const QString archive = chosen + "/Window_Run1";
-    TRecordingOpener browser;
+    TRecordingShellOpener browser;
     THelpGuide guide(HelpBook::ScenarioManager, QStringLiteral(KV_GUIDE_DIR), browser, m_ui);
 
     m_drive = [&](QDialog& dialog) {

@@ -1,27 +1,36 @@
 #pragma once
-// The desktop's browser and file opener in window tests: what it was asked to open,
-// page and section, instead of starting anything.
+// The desktop's browser and file opener in tests: what it was asked to open,
+// instead of starting anything.
 #include "ShellOpener.h"
 
 #include <QStringList>
 #include <QUrl>
 
-class TRecordingOpener : public IShellOpener {
+class TRecordingShellOpener : public IShellOpener {
 public:
     bool OpenFile(const QString& path) override
     {
+        files << path;
         opened << path;
-        return true;
+        return answer;
     }
     bool OpenAddress(const QUrl& address) override
     {
+        addresses << address.toString();
         opened << address.toString();
-        return true;
+        return answer;
     }
+    // The page goes to `files` as an opener without sections would open it; `opened`
+    // keeps the section asked for.
     bool OpenFileAt(const QString& path, const QString& anchor) override
     {
+        files << path;
         opened << path + QLatin1Char('#') + anchor;
-        return true;
+        return answer;
     }
+    QStringList files;
+    QStringList addresses;
+    // Every request in order, a page with its section.
     QStringList opened;
+    bool answer = true;
 };
