@@ -48,7 +48,9 @@ TIniFile TIniFile::Parse(const QString& text)
                 e.value = value; // the last one wins, as on the original platform
                 replaced = true;
             }
-        if (!replaced)
+        if (replaced)
+            ini.m_repeated << key;
+        else
             current->entries.push_back({key, value});
     }
     return ini;

@@ -26,6 +26,9 @@ public:
     QStringList Keys(const QString& section) const;
     // Lines that are neither blank, comment, section header nor key=value.
     const QStringList& JunkLines() const { return m_junk; }
+    // Keys given more than once in one section (as written the second time); the
+    // last value is the one kept.
+    const QStringList& RepeatedKeys() const { return m_repeated; }
 
     void AddSection(const QString& section);
     void SetValue(const QString& section, const QString& key, const QString& value);
@@ -46,5 +49,6 @@ private:
 
     std::vector<Section> m_sections;
     QStringList m_junk;
+    QStringList m_repeated;
     bool m_exists = false;
 };

@@ -29,31 +29,6 @@ QString NoValue(const QString& key)
     return QStringLiteral("The runs description gives no %1 (section [%2]).").arg(key, QLatin1String(kSection));
 }
 
-// The INI reader keeps the last of two equal keys; a description that gives a
-// choice twice is more likely a mistake than a correction, so it is refused.
-void RefuseDuplicateKeys(const QString& text)
-{
-    QString section;
-    QStringList seen;
-    for (const QString& raw : QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed().toUpper();
-            continue;
-        }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString id = section + QLatin1Char('\n') + key.toUpper();
-        if (seen.contains(id))
-            throw EKaldaError(QStringLiteral("The runs description gives \"%1\" more than once.").arg(InputForMessage(key)));
-        seen << id;
-    }
-}
-
 } // namespace
 
 TRunsDescription TRunsDescription::Load(const QString& path)
@@ -65,8 +40,13 @@ TRunsDescription TRunsDescription::Load(const QString& path)
 
 TRunsDescription TRunsDescription::Parse(const QString& text)
 {
-    RefuseDuplicateKeys(text);
-    return FromIni(TIniFile::Parse(text));
+    const TIniFile ini = TIniFile::Parse(text);
+    // A description that gives a choice twice is more likely a mistake than a
+    // correction, so it is refused rather than the last value taken.
+    if (!ini.RepeatedKeys().isEmpty())
+        throw EKaldaError(QStringLiteral("The runs description gives \"%1\" more than once.")
+                              .arg(InputForMessage(ini.RepeatedKeys().first())));
+    return FromIni(ini);
 }
 
 TRunsDescription TRunsDescription::FromIni(const TIniFile& ini)
