@@ -223,13 +223,7 @@ TBatchCommands::TSummaryTable TBatchCommands::ProjectSummary(const QString& data
                     QStringLiteral("SELECT DESCRIPTION FROM PROJECTS WHERE PROJECTID=") + QString::number(projectId))
             .toString();
     table.rows << summary.Titles();
-    const QStringList known{SummaryKey::RunId,        SummaryKey::ResultText,   SummaryKey::Substance,
-                            SummaryKey::Location,     SummaryKey::ApplicationScheme, SummaryKey::CropCalendar,
-                            SummaryKey::SoilType,     SummaryKey::MeteoStation, SummaryKey::IrrigationScheme,
-                            SummaryKey::DepositionScheme, SummaryKey::ReportType};
-    for (const QString& title : summary.Titles())
-        if (!known.contains(title))
-            table.resultColumns << title;
+    table.resultColumns = summary.ResultNames();
     for (int i = 0; i < summary.RowCount(); ++i)
         table.rows << summary.Row(i);
     return table;

@@ -40,7 +40,6 @@ TProjectSummary::TProjectSummary(const QSqlDatabase& db, qint32 projectId, const
                                         {RunColumn::RunId, RunColumn::ProjectId, projectId, RunColumn::ResultsSummary,
                                          QuotedSQL(UpperAscii(QLatin1String(ResultState::Available))),
                                          RunColumn::RunId}));
-    QStringList resultNames;
     while (runs.next()) {
         const qint32 runId = runs.value(0).toInt();
         const QString path = FindRunFile(runDirectory, runId, QStringLiteral("sum"));
@@ -54,13 +53,13 @@ TProjectSummary::TProjectSummary(const QSqlDatabase& db, qint32 projectId, const
         for (int i = 0; i < entry->IgnoredResults; ++i)
             ui.ShowError(QLatin1String(kMoreThanThreeResults));
         for (const auto& [name, value] : entry->Results)
-            if (!resultNames.contains(name))
-                resultNames << name;
+            if (!m_resultNames.contains(name))
+                m_resultNames << name;
         m_entries << *entry;
     }
     for (const char* key : kLeadingKeys)
         m_titles << QLatin1String(key);
-    m_titles << resultNames;
+    m_titles << m_resultNames;
     for (const char* key : kTrailingKeys)
         m_titles << QLatin1String(key);
 }

@@ -25,11 +25,14 @@ public:
     // RUN_ID, RESULT_TEXT, SUBSTANCE, the result names in the order first met, then
     // the scenario names and REPORT_TYPE.
     const QStringList& Titles() const { return m_titles; }
+    // The result names among the titles.
+    const QStringList& ResultNames() const { return m_resultNames; }
     int RowCount() const { return int(m_entries.size()); }
     QStringList Row(int index) const;
 
 private:
     QStringList m_titles;
+    QStringList m_resultNames;
     QList<TProjectSummaryEntry> m_entries;
 };
 
