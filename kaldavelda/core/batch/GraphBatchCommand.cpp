@@ -72,12 +72,6 @@ TGraphBatchOptions ParseGraphBatchOptions(QStringList args)
     return options;
 }
 
-QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QString& database, qint32 runId,
-                       const QString& target, const TGraphBatchOptions& options, TGraphBatchOutput output)
-{
-    return ExportRunsGraph(ui, programDir, database, {runId}, target, options, output);
-}
-
 QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QString& database,
                         const QList<qint32>& runIds, const QString& target, const TGraphBatchOptions& options,
                         TGraphBatchOutput output)
@@ -88,13 +82,13 @@ QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QSt
     {
         const TConnectionGuard connection(ConnectBatch(database, ui, programDir));
         const QSqlDatabase& db = connection.Db();
+        std::optional<TGraphTemplate> graphTemplate;
+        if (!options.templateCode.isEmpty())
+            graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
         for (const qint32 runId : runIds) {
             const TGraphRun run(db, runId, runDirectory);
             if (run.OutputFilePath().isEmpty())
                 throw EKaldaError(QStringLiteral("Internal error: output file not found"));
-            std::optional<TGraphTemplate> graphTemplate;
-            if (!options.templateCode.isEmpty())
-                graphTemplate = TGraphRun::ReadTemplate(db, options.templateCode);
             const QString substance = ChosenOrDefault(options.substance, run.Compounds(), false, "substance");
             const QString date = ChosenOrDefault(options.date, run.ProfileDates(), true, "profile date");
             requests << run.Request(options.variables, DepthChecks(run, options.depths),

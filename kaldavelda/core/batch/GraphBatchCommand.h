@@ -17,12 +17,9 @@ struct TGraphBatchOptions {
 
 enum class TGraphBatchOutput { Csv, Picture };
 
-// Returns the absolute path of the file written. Raises EKaldaError.
-QString ExportRunGraph(IUserInterface& ui, const QString& programDir, const QString& database, qint32 runId,
-                       const QString& target, const TGraphBatchOptions& options, TGraphBatchOutput output);
-
-// The same graph for several runs in one picture or file, each series labelled by
-// its run; the substance, depths and date apply to every run.
+// The graph of one run, or the same graph for several runs in one picture or file,
+// each series labelled by its run; the substance, depths and date apply to every
+// run. Returns the absolute path of the file written. Raises EKaldaError.
 QString ExportRunsGraph(IUserInterface& ui, const QString& programDir, const QString& database,
                         const QList<qint32>& runIds, const QString& target, const TGraphBatchOptions& options,
                         TGraphBatchOutput output);
