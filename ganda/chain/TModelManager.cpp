@@ -233,8 +233,9 @@ bool TModelManager::RunModels(TdciAssessments& assessment, const QString& direct
         if (!stopped && model->Run(&assessment, directory, execute))
             continue;
         // An engine ended by our own termination request did not fail: whatever
-        // it left is not what it would have computed.
-        if (stopped || (execute && (model->Interrupted() || TTerminationSignals::Requested())))
+        // it left is not what it would have computed. The runner stops an engine
+        // only once a request is there, so the request alone tells.
+        if (execute && TTerminationSignals::Requested())
             assessment.set<A::ErrorMessage>(InterruptedText(*model, TTerminationSignals::Signal()));
         else
             assessment.set<A::ErrorMessage>(ModelFailureText(*model, assessment.get<A::ErrorMessage>()));

@@ -66,7 +66,6 @@ TDACDatabase& TVarnakModel::AssessmentDatabase() const
 bool TVarnakModel::Run(TdciAssessments* assessment, const QString& assessmentDirectory, bool execute)
 {
     m_failureReason.clear();
-    m_interrupted = false;
     if (!assessment)
         return false;
     m_assessment = assessment;
@@ -121,7 +120,6 @@ bool TVarnakModel::RunScript(const QString& scriptPath)
     // as a command line of ours, and the script needs no exec permission.
     const TProcessResult result =
         ExecuteExternalProcess(m_ui, QStringLiteral("/bin/sh"), {scriptPath}, ModelDirectory(), kShowNormal);
-    m_interrupted = result.Interrupted;
     switch (result.End) {
     case TProcessResult::TEnd::NotStarted:
         m_failureReason = Format(QStringLiteral("the run script could not be started (%s)"), {result.StartError});

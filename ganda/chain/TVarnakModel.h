@@ -51,8 +51,6 @@ public:
     // message (an exit code, a signal, a missing marker, a refused input); empty
     // when it says it all or when the run succeeded.
     const QString& FailureReason() const { return m_failureReason; }
-    // Whether the last Run's engine was stopped by a termination request of ours.
-    bool Interrupted() const { return m_interrupted; }
 
     // --- the virtual operations ------------------------------------------------
     virtual bool WriteInput() = 0;
@@ -112,5 +110,4 @@ private:
     TdciAssessments* m_assessment = nullptr;
     QString m_assessmentDirectory;
     QString m_failureReason;
-    bool m_interrupted = false;
 };
