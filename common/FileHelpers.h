@@ -30,7 +30,6 @@ public:
     void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
     // Puts the file in place. Nothing reaches `path` without this.
     void Commit();
-    const QString& FileName() const { return m_path; }
 
     // For tests of the failure paths: every write then fails with this error number
     // (0: writes work again).

@@ -39,7 +39,6 @@ public:
     // given to SetEnvelope around them).
     TResultWriter(TResultFormat format, TSink out, bool stream = false);
 
-    TResultFormat Format() const { return m_format; }
 
     // The CSV header; when not given, the first record's field names.
     void SetColumns(const QStringList& columns) { m_columns = columns; }

@@ -30,12 +30,6 @@ sigset_t TerminationSet()
     return set;
 }
 
-void UnblockInForkedChild()
-{
-    const sigset_t set = TerminationSet();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
 } // namespace
 
 void TTerminationSignals::Block()
@@ -50,7 +44,7 @@ void TTerminationSignals::Block()
     // the signals back for it, or Ctrl-C, SIGTERM and SIGHUP could never end it.
     // Children started through QProcess::start do not fork the ordinary way and get
     // the same through their modifier (RestoreInChild).
-    ::pthread_atfork(nullptr, nullptr, &UnblockInForkedChild);
+    ::pthread_atfork(nullptr, nullptr, &TTerminationSignals::RestoreInChild);
 }
 
 bool TTerminationSignals::Requested()
@@ -84,7 +78,11 @@ void TTerminationSignals::StopIfRequested(const QString& state)
         throw ETerminated(Signal(), state);
 }
 
-void TTerminationSignals::RestoreInChild() { UnblockInForkedChild(); }
+void TTerminationSignals::RestoreInChild()
+{
+    const sigset_t set = TerminationSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void TTerminationSignals::PrepareChild()
 {

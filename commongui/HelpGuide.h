@@ -26,9 +26,6 @@ public:
                QObject* parent = nullptr);
     ~THelpGuide() override;
 
-    const QString& Folder() const { return m_folder; }
-    THelpTopic TopicFor(const QWidget* widget) const;
-
     // Opens the section about the window holding `widget`; false when the page is
     // missing or the desktop refused (the user is told).
     Q_INVOKABLE bool ShowFor(QWidget* widget);
@@ -38,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    THelpTopic TopicFor(const QWidget* widget) const;
     bool Show(const THelpTopic& topic);
 
     QString m_book;

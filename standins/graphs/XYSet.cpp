@@ -1,6 +1,7 @@
 #include "XYSet.h"
 
 #include "Format.h"
+#include "ResultFormat.h"
 
 #include <QDate>
 #include <QDir>
@@ -195,13 +196,6 @@ void ReadDataFile(const QString& path, std::vector<TDataLine*>& lines, QList<TXY
             series[l->seriesIndex].points.append(QPointF(l->x.factor * x, l->y.factor * y));
         }
     }
-}
-
-QString CsvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
