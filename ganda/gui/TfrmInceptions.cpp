@@ -3,6 +3,7 @@
 #include "DialogButtons.h"
 #include "Format.h"
 #include "GandaQueries.h"
+#include "ScreenFit.h"
 #include "TDACDatabase.h"
 #include "TDatabaseConnection.h"
 
@@ -56,7 +57,7 @@ TfrmInceptions::TfrmInceptions(QWidget* parent) : QDialog(parent)
     connect(cbxScenario, &QComboBox::currentIndexChanged, this, [this] { ShowScenario(); });
     cbxScenario->setCurrentIndex(m_scenarios.Count() > 0 ? 0 : -1);
     ShowScenario();
-    resize(sizeHint());
+    resize(FittingWindowSize(*this, sizeHint()));
 }
 
 void TfrmInceptions::ShowScenario()
