@@ -11,7 +11,7 @@ PACKAGES="cmake ninja-build g++ gcc binutils pkg-config python3 ccache \
   xvfb xauth x11-utils \
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev \
   slurmctld slurmd slurm-client munge \
-  dpkg-dev file desktop-file-utils appstream python3-markdown"
+  dpkg-dev file desktop-file-utils appstream python3-markdown procps"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
